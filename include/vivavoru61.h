@@ -1,0 +1,679 @@
+/*
+ * vivavoru61 -- a small, exact 3-D drawing library with a flat C interface.
+ *
+ * A host keeps its scene in a display list (`displist`): camera, light and
+ * view settings, a table of points in integer world units (`point_rec`) and a
+ * table of objects (plates, vectors, texts) that name points by index.  Per
+ * frame the library rotates and projects the points, classifies them against
+ * the view volume, clips plates and vectors, decides which plates face the
+ * viewer, gives every object a depth key and every plate a flat shade, and
+ * draws plates either into a device context or into its own software
+ * z-buffer.
+ *
+ * Reading this header.  Records come first, then constants, then the
+ * functions by family, in the order a host calls them.  Every integer result
+ * follows 32-bit two's-complement wrap-around and truncating division; float
+ * fields are IEEE-754 single precision and float intermediates double
+ * precision.  Where the library chose a behaviour itself (a refusal, a safe
+ * value for an impossible division, a mended fault) the function's block says
+ * so in a sentence starting with "Safety:".
+ *
+ * Threads.  Everything runs on the caller's thread and takes no locks.  The
+ * polygon scan conversion and the plate clipping use module-level work
+ * tables, so those operations must not run concurrently or re-enter; the
+ * geometry-file prefix is one value for all callers.
+ *
+ * Calling convention.  Every function uses the C default convention (cdecl),
+ * also in the 32-bit Windows DLL, whose exports carry the plain names below.
+ *
+ * The header compiles as C (C99 and later) and as C++.
+ */
+#ifndef VIVAVORU61_H
+#define VIVAVORU61_H
+
+#include <stddef.h>
+#include <stdint.h>
+
+#if defined(_WIN32)
+#  define VV_CALL __cdecl
+#  define VV_API
+#elif defined(VIVAVORU61_BUILDING) && defined(__GNUC__)
+#  define VV_CALL
+#  define VV_API __attribute__((visibility("default")))
+#else
+#  define VV_CALL
+#  define VV_API
+#endif
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* ------------------------------------------------------------------------ */
+/* Platform handles                                                          */
+/* ------------------------------------------------------------------------ */
+
+#if defined(_WIN32)
+/* A Win32 file HANDLE opened by the host; INVALID_HANDLE_VALUE is failure. */
+typedef void *vv_file;
+#  define VV_INVALID_FILE ((vv_file)(intptr_t)-1)
+/* A GDI device context (HDC) of the host. */
+typedef void *vv_dc;
+#else
+/* A POSIX file descriptor opened by the host; -1 is failure. */
+typedef int vv_file;
+#  define VV_INVALID_FILE (-1)
+/* The library's own device context over a host pixel buffer; see
+ * vivavoru61_platform.h. */
+typedef struct platform_dc platform_dc;
+typedef platform_dc *vv_dc;
+#endif
+
+/* ------------------------------------------------------------------------ */
+/* Records                                                                   */
+/* ------------------------------------------------------------------------ */
+
+struct zbuffer;
+
+/* One point of the scene, 52 bytes, stored byte for byte in scene files. */
+typedef struct point_rec {
+    int32_t x, y, z;       /* world position; z is vertical                  */
+    int32_t sx, sy;        /* screen position; -1, -1 when outcode != 0      */
+    int32_t vx, vy, vz;    /* view space: right, depth (away), up            */
+    int32_t sz;            /* screen depth (written with DL_DEPTH_OUT only)  */
+    int32_t outcode;       /* OUT_* bits; 0 = inside the view volume         */
+    int32_t shade_count;   /* plate shades added since point_reset_shade     */
+    int32_t shade_sum;     /* their sum                                      */
+    int32_t extra;         /* host value, 256 when added; carried by clipping */
+} point_rec;
+
+/*
+ * The display list.  On 32-bit builds the record in memory is exactly the
+ * 220-byte header of a scene file (offsets in the comments).  On 64-bit
+ * builds the same fields follow in the same order and only the three
+ * references are wider; scene files are still written in the 220-byte form.
+ */
+typedef struct displist {
+    int32_t  point_count;      /*   0 used point records                    */
+    point_rec *points;         /*   4 point table (malloc)                  */
+    int32_t  object_count;     /*   8 used object records                   */
+    void    *objects;          /*  12 object table, object_size bytes each  */
+    uint16_t object_size;      /*  16 bytes per object record (default 44)  */
+    uint16_t aux_bits;         /*  18 host flags                            */
+    uint32_t flags;            /*  20 DL_* bits (default 0x16)              */
+    int32_t  rot_sin;          /*  24 sin(rot_angle) x 1000                 */
+    int32_t  rot_cos;          /*  28                                       */
+    int32_t  elev_sin;         /*  32                                       */
+    int32_t  elev_cos;         /*  36                                       */
+    int32_t  rot_angle;        /*  40 degrees, -359..359                    */
+    int32_t  elev_angle;       /*  44                                       */
+    int32_t  light_elev;       /*  48 degrees                               */
+    int32_t  light_azim;       /*  52 degrees                               */
+    float    light_x;          /*  56 light vector in view space            */
+    float    light_y;          /*  60                                       */
+    float    light_z;          /*  64                                       */
+    float    light_len;        /*  68                                       */
+    int32_t  angle_flag;       /*  72 host flag                             */
+    int32_t  lens;             /*  76 perspective factor (default 100)      */
+    int32_t  reserved1;        /*  80                                       */
+    int32_t  eye_x;            /*  84 eye, world units (perspective)        */
+    int32_t  eye_y;            /*  88                                       */
+    int32_t  eye_z;            /*  92                                       */
+    int32_t  dest_x;           /*  96 eye destination, for the host         */
+    int32_t  dest_y;           /* 100                                       */
+    int32_t  dest_z;           /* 104                                       */
+    int32_t  near_persp;       /* 108 near limit, perspective (default 20)  */
+    int32_t  persp_lim_x;      /* 112 derived by displist_before_paint      */
+    int32_t  persp_lim_z;      /* 116 derived                               */
+    float    origin_x;         /* 120 real coordinates of world (0,0,0)     */
+    float    origin_y;         /* 124                                       */
+    float    origin_z;         /* 128                                       */
+    float    scale;            /* 132 world units per real unit             */
+    int32_t  view_size;        /* 136 parallel view extent (500..50000)     */
+    int32_t  pan_x;            /* 140 parallel pan (-18500..18500)          */
+    int32_t  pan_z;            /* 144                                       */
+    int32_t  near_par;         /* 148 near limit, parallel (default -20000) */
+    int32_t  par_lim;          /* 152 derived                               */
+    int32_t  par_lim_x;        /* 156 derived                               */
+    int32_t  par_lim_z;        /* 160 derived                               */
+    float    units_per_pixel;  /* 164 derived                               */
+    int32_t  aux1;             /* 168 host setting (default 1000)           */
+    int32_t  depth_bias;       /* 172 screen depth constant (default 1000)  */
+    int32_t  depth_scale;      /* 176 screen depth constant (default 50)    */
+    int32_t  aux2;             /* 180 host setting (default 6)              */
+    int32_t  aux3;             /* 184 host setting (default 5)              */
+    int32_t  width;            /* 188 window width in pixels                */
+    int32_t  height;           /* 192 window height in pixels               */
+    int32_t  min_dim;          /* 196 derived                               */
+    float    aspect_x;         /* 200 derived                               */
+    float    aspect_z;         /* 204 derived                               */
+    struct zbuffer *zbuffer;   /* 208 attached z-buffer (the host's)        */
+    float    rounding[2];      /* 212 0.5 and -0.5: real-to-world rounding  */
+} displist;
+
+/*
+ * Object records are `object_size` bytes each and may start at any byte
+ * offset (the size is the host's choice).  The structs below describe the
+ * layout; a host whose record size is a multiple of 4 may use them directly.
+ */
+typedef struct object_header {
+    uint16_t kind;             /*  0 OBJ_TEXT, OBJ_VECTOR, OBJ_PLATE, ...   */
+    uint16_t select_bits;      /*  2 host selection bits                    */
+    uint16_t tag;              /*  4 host tag                               */
+    uint16_t reserved;         /*  6                                        */
+    int32_t  depth_key;        /*  8 larger is farther                      */
+    int32_t  value1;           /* 12 host value                             */
+    int32_t  value2;           /* 16 host value                             */
+} object_header;
+
+typedef struct object_plate {
+    object_header head;
+    int32_t vertex_count;      /* 20 0..65535                               */
+    int32_t shade;             /* 24 flat shade                             */
+    int32_t vertex_index[4];   /* 28 continues to the end of the record     */
+} object_plate;
+
+typedef struct object_vector {
+    object_header head;
+    int32_t from_index;        /* 20 the smaller point index                */
+    int32_t to_index;          /* 24 the larger point index                 */
+} object_vector;
+
+typedef struct object_text {
+    object_header head;
+    int32_t anchor_index;      /* 20                                        */
+    char    text[20];          /* 24 zero-terminated, to the record's end   */
+} object_text;
+
+/* A screen point, the layout of a GDI POINT. */
+typedef struct clip_point {
+    int32_t x, y;
+} clip_point;
+
+/* A point of the floating-point polygon test. */
+typedef struct real_point {
+    float x, y;
+} real_point;
+
+/* A clipped vertex for the z-buffer; its layout is that of `zb_vertex`. */
+typedef struct clip_vertex {
+    int32_t x, y;              /* screen position                           */
+    int32_t depth;             /* view-space depth (vy): smaller is nearer  */
+    int32_t shade;             /* mean vertex shade                         */
+    int32_t extra;             /* the point's extra value                   */
+    int32_t spare;             /* always 0                                  */
+} clip_vertex;
+
+/* Vertex of the z-buffer operations: x, y, depth, then three words that the
+ * drawing ignores.  A `clip_vertex` array is handed over unchanged. */
+typedef clip_vertex zb_vertex;
+
+/* The software z-buffer: a colour plane and a depth plane of 32-bit cells,
+ * row after row with the current `width` as row length. */
+typedef struct zbuffer {
+    uint32_t valid;            /* 1 once created                            */
+    uint32_t *color;           /* colour plane, capacity bytes              */
+    int32_t  *depth;           /* depth plane, capacity bytes               */
+    uint32_t capacity;         /* bytes per plane                           */
+    int32_t  width;            /* current width in pixels                   */
+    int32_t  height;           /* current height in pixels                  */
+    uint32_t background;       /* colour written by zbuffer_reset_color     */
+} zbuffer;
+
+/* The information record that geom_write_info stores at a file's start. */
+typedef struct geom_info {
+    uint32_t magic;            /* GEOM_MAGIC                                */
+    int16_t  entry_count;      /* 0..32767 entries of 76 bytes              */
+    uint16_t reserved;
+    void    *entries;
+} geom_info;
+
+/* ------------------------------------------------------------------------ */
+/* Constants                                                                 */
+/* ------------------------------------------------------------------------ */
+
+/* displist.flags */
+#define DL_PERSPECTIVE 0x01u   /* perspective view; parallel when clear      */
+#define DL_ANGLES_SET  0x02u   /* set by displist_set_angles                 */
+#define DL_FLAG_04     0x04u   /* host flag                                  */
+#define DL_DEPTH_OUT   0x08u   /* also produce screen depths; 7-level shades */
+#define DL_ZBUFFER     0x10u   /* draw through the attached z-buffer         */
+
+/* object_header.kind */
+#define OBJ_TEXT   1
+#define OBJ_VECTOR 2
+#define OBJ_PLATE  4
+
+/* point_rec.outcode */
+#define OUT_TOP    0x01
+#define OUT_BOTTOM 0x02
+#define OUT_LEFT   0x04
+#define OUT_RIGHT  0x08
+#define OUT_NEAR   0x10
+
+/* Depth of an empty z-buffer cell; smaller depths are nearer. */
+#define ZB_EMPTY_DEPTH 2147483647
+
+/* First word of every geometry information file. */
+#define GEOM_MAGIC 170261u
+
+/* ------------------------------------------------------------------------ */
+/* Display list: creation, settings, lifecycle                               */
+/* ------------------------------------------------------------------------ */
+
+/* Allocates a display list with every default set (object_size 44, flags
+ * 0x16, light azimuth 30 / elevation 60, view_size 25000, lens 100, window
+ * 1 x 1, rounding 0.5 / -0.5) and zb as its z-buffer (may be null).  The
+ * scaled sines and cosines stay 0 until displist_set_angles.  Null when
+ * memory is short. */
+VV_API displist *VV_CALL displist_create(zbuffer *zb);
+
+/* Sets both counts to 0; with keep 0 also releases the point and object
+ * tables and nulls their references.  No setting changes. */
+VV_API void VV_CALL displist_reset(displist *dl, int32_t keep);
+
+/* Releases the display list and its tables (not its z-buffer) and nulls *ref.
+ * A null ref or a null *ref is a harmless no-op. */
+VV_API void VV_CALL displist_destroy(displist **ref);
+
+/* Stores the window size in pixels; derived fields follow at the next
+ * displist_before_paint. */
+VV_API void VV_CALL displist_set_size(displist *dl, int32_t width,
+                                      int32_t height);
+
+/* Reduces both angles modulo 360 with the dividend's sign and stores them
+ * with their sines and cosines as trunc(v * 1000 + 0.5); sets DL_ANGLES_SET. */
+VV_API void VV_CALL displist_set_angles(displist *dl, int32_t rot,
+                                        int32_t elev);
+
+/* Reports rot_angle and elev_angle and sets angle_flag to 0. */
+VV_API void VV_CALL displist_get_angles(displist *dl, int32_t *rot,
+                                        int32_t *elev);
+
+/* Stores the light azimuth and elevation (degrees) and forms the vector. */
+VV_API void VV_CALL displist_init_light(displist *dl, int32_t azim,
+                                        int32_t elev);
+
+/* Recomputes light_x, light_y, light_z and light_len from light_elev and
+ * light_azim. */
+VV_API void VV_CALL displist_set_light(displist *dl);
+
+/* Copies light_x, light_y, light_z. */
+VV_API void VV_CALL displist_get_light(const displist *dl, float *x, float *y,
+                                       float *z);
+
+/* Stores the real coordinates that map to world (0, 0, 0). */
+VV_API void VV_CALL displist_set_origin(displist *dl, float x, float y,
+                                        float z);
+
+/* World = trunc((real - origin) * scale + rounding[real - origin < 0]). */
+VV_API void VV_CALL displist_real_to_int(const displist *dl, int32_t *x,
+                                         int32_t *y, int32_t *z, float rx,
+                                         float ry, float rz);
+
+/* Real = world / scale + origin, per axis. */
+VV_API void VV_CALL displist_int_to_real(const displist *dl, float *rx,
+                                         float *ry, float *rz, int32_t x,
+                                         int32_t y, int32_t z);
+
+/* Stores the view size clamped to 500..50000. */
+VV_API void VV_CALL displist_set_view_size(displist *dl, int32_t size);
+
+/* Stores the pan, each axis clamped to -18500..18500. */
+VV_API void VV_CALL displist_set_pan(displist *dl, int32_t pan_x,
+                                     int32_t pan_z);
+
+/* Reports pan_x and pan_z. */
+VV_API void VV_CALL displist_get_pan(const displist *dl, int32_t *pan_x,
+                                     int32_t *pan_z);
+
+/* Reports eye_x, eye_y, eye_z. */
+VV_API void VV_CALL displist_get_eye_loc(const displist *dl, int32_t *x,
+                                         int32_t *y, int32_t *z);
+
+/* Reports dest_x, dest_y, dest_z. */
+VV_API void VV_CALL displist_get_eye_dest(const displist *dl, int32_t *x,
+                                          int32_t *y, int32_t *z);
+
+/* The parallel-view plane position (x, z) that pixel (px, py) shows, from
+ * the units_per_pixel of the last displist_before_paint, pan included. */
+VV_API void VV_CALL displist_get_view_coord(const displist *dl, int32_t *x,
+                                            int32_t *z, int32_t px,
+                                            int32_t py);
+
+/* ------------------------------------------------------------------------ */
+/* Point table                                                               */
+/* ------------------------------------------------------------------------ */
+
+/* Allocates an uncleared table of n records into *ref (null on failure) and
+ * returns 1, or 0 when it could not.  An older table is not released. */
+VV_API int32_t VV_CALL point_init(point_rec **ref, int32_t n);
+
+/* Sets *count to 0; with keep 0 also releases the table and nulls *ref. */
+VV_API void VV_CALL point_reset(point_rec **ref, int32_t *count, int32_t keep);
+
+/* The record at index i, or null when table is null.  No bounds test. */
+VV_API point_rec *VV_CALL point_get_ptr(point_rec *table, int32_t i);
+
+/* Appends a point (x, y, z, extra 256) and returns its index; 0 and nothing
+ * added when table is null. */
+VV_API int32_t VV_CALL point_add(point_rec *table, int32_t *count, int32_t x,
+                                 int32_t y, int32_t z);
+
+/* Converts real coordinates with displist_real_to_int and appends the point
+ * to the display list's table, as point_add. */
+VV_API int32_t VV_CALL displist_add(displist *dl, float x, float y, float z);
+
+/* Adds shade to shade_sum and 1 to shade_count of every listed point. */
+VV_API void VV_CALL point_distribute(point_rec *table, const int32_t *indices,
+                                     int32_t n, int32_t shade);
+
+/* Zeroes shade_sum and shade_count of records 0 .. n - 1. */
+VV_API void VV_CALL point_reset_shade(point_rec *table, int32_t n);
+
+/* ------------------------------------------------------------------------ */
+/* Object table                                                              */
+/* ------------------------------------------------------------------------ */
+
+/* Allocates an uncleared table of n records of size bytes into *ref and
+ * returns 1, or 0 (and a null *ref) when it could not. */
+VV_API int32_t VV_CALL object_init(void **ref, int32_t n, int32_t size);
+
+/* Sets *count to 0; with keep 0 also releases the table and nulls *ref. */
+VV_API void VV_CALL object_reset(void **ref, int32_t *count, int32_t keep);
+
+/* The record at index i of size bytes, or null when table is null. */
+VV_API void *VV_CALL object_get_ptr(void *table, int32_t i, int32_t size);
+
+/* Appends a text record anchored at point anchor; returns its index, or 0
+ * with nothing changed when refused (null table, anchor -1). */
+VV_API int32_t VV_CALL object_gen_text(void *table, int32_t *count,
+                                       int32_t size, int32_t value1,
+                                       int32_t anchor, const char *text,
+                                       int32_t value2, int32_t kind);
+
+/* Appends a plate of the low 16 bits of n vertices; returns its index, or 0
+ * with nothing changed when refused (null table). */
+VV_API int32_t VV_CALL object_gen_plate(void *table, int32_t *count,
+                                        int32_t size, int32_t value1,
+                                        const int32_t *indices, int32_t n,
+                                        int32_t value2, int32_t kind,
+                                        int32_t tag);
+
+/* Appends a vector between points a and b, the smaller index first; returns
+ * its index, or 0 with nothing changed when refused (null table, index -1). */
+VV_API int32_t VV_CALL object_gen_vector(void *table, int32_t *count,
+                                         int32_t size, int32_t value1,
+                                         int32_t a, int32_t b, int32_t value2,
+                                         int32_t kind);
+
+/* Clears the mask bits (mask 1 when its low 16 bits are 0) in select_bits of
+ * the records of the given kind: all records for start -1, else only start. */
+VV_API void VV_CALL object_clear_bit(void *table, int32_t count, int32_t size,
+                                     int32_t start, int32_t kind,
+                                     int32_t mask);
+
+/* Lists, in increasing order and at most room of them, the indices of the
+ * records of the given kind that share a bit with mask; returns how many. */
+VV_API int32_t VV_CALL object_get_selected(const void *table, int32_t count,
+                                           int32_t size, int32_t *out,
+                                           int32_t room, int32_t kind,
+                                           int32_t mask);
+
+/* Copies the tag of every record of source into the same record of table. */
+VV_API void VV_CALL object_set_selected_char(void *table, int32_t count,
+                                             int32_t size, const void *source);
+
+/* Sets the tag of record i to values[i] for i < count. */
+VV_API void VV_CALL object_set_selected_int(void *table, int32_t count,
+                                            int32_t size,
+                                            const uint16_t *values);
+
+/* ------------------------------------------------------------------------ */
+/* Z-buffer surface                                                          */
+/* ------------------------------------------------------------------------ */
+
+/* Bytes per plane for the current screen: (width + 4, at least 800) x
+ * (height + 4, at least 600) x 4. */
+VV_API uint32_t VV_CALL zbuffer_get_size(void);
+
+/* Allocates a z-buffer record with both planes of zbuffer_get_size bytes. */
+VV_API zbuffer *VV_CALL zbuffer_create(void);
+
+/* Frees the planes and the record and nulls *ref; a null *ref is a no-op. */
+VV_API void VV_CALL zbuffer_destroy(zbuffer **ref);
+
+/* Writes background into the first width x height colour cells. */
+VV_API void VV_CALL zbuffer_reset_color(zbuffer *zb);
+
+/* Writes ZB_EMPTY_DEPTH into the first width x height depth cells. */
+VV_API void VV_CALL zbuffer_reset_depth(zbuffer *zb);
+
+/* zbuffer_reset_color, then zbuffer_reset_depth. */
+VV_API void VV_CALL zbuffer_reset(zbuffer *zb);
+
+/* Creates the z-buffer when zb is null, replaces it when the screen needs
+ * larger planes, sets width, height and background and clears it.  Returns
+ * the z-buffer to use from now on, or null. */
+VV_API zbuffer *VV_CALL zbuffer_init(zbuffer *zb, int32_t width,
+                                     int32_t height, uint32_t background);
+
+/* ------------------------------------------------------------------------ */
+/* One frame: set-up, transformation, visibility, depth keys, shading        */
+/* ------------------------------------------------------------------------ */
+
+/* Derives the view limits and scales from window size, view size and lens;
+ * with DL_ZBUFFER sizes the attached z-buffer to the window and clears it. */
+VV_API void VV_CALL displist_before_paint(displist *dl);
+
+/* Projects a view-space point to the screen; writes *sz only when
+ * DL_DEPTH_OUT is set (sz may then be null otherwise). */
+VV_API void VV_CALL disp_clipGetScreenCoors(const displist *dl, int32_t *sx,
+                                            int32_t *sy, int32_t *sz,
+                                            int32_t vx, int32_t vy,
+                                            int32_t vz);
+
+/* Fills a point's view coordinates, outcode and screen position. */
+VV_API void VV_CALL displist_transform_point(const displist *dl,
+                                             point_rec *pt);
+
+/* Transforms points 0 .. point_count - 1 of the display list. */
+VV_API void VV_CALL displist_transform_point_all(displist *dl);
+
+/* Screen position of a world point: 1 and (*sx, *sy) written when it is
+ * inside the view volume, else 0 and nothing written. */
+VV_API int32_t VV_CALL displist_get_screen_coord(const displist *dl,
+                                                 int32_t *sx, int32_t *sy,
+                                                 int32_t x, int32_t y,
+                                                 int32_t z);
+
+/* 1 when the plate's front side faces the viewer, else 0. */
+VV_API int32_t VV_CALL displist_IsVisible(const displist *dl,
+                                          const void *plate);
+
+/* Writes the depth key of every text, vector and plate (larger is farther);
+ * does nothing with DL_ZBUFFER set. */
+VV_API void VV_CALL displist_set_depth(displist *dl);
+
+/* Gives the plate a flat shade from the light, first .. first + count - 1
+ * (1 .. 7 with DL_DEPTH_OUT), and adds it to its vertices' accumulators. */
+VV_API void VV_CALL displist_shade_plate(displist *dl, void *plate,
+                                         int32_t first, int32_t count);
+
+/* ------------------------------------------------------------------------ */
+/* Clipping                                                                  */
+/* ------------------------------------------------------------------------ */
+
+/* Clips the polygon (closed != 0) or polyline of count points against the
+ * view volume into at most 4 x count screen points; depths receives screen
+ * depths when DL_DEPTH_OUT is set.  Returns the number of points written. */
+VV_API int32_t VV_CALL disp_clipObject(const displist *dl,
+                                       point_rec *const *points,
+                                       int32_t count, clip_point *out,
+                                       int32_t *depths, int32_t closed);
+
+/* As disp_clipObject, with view depth, shade and extra per vertex. */
+VV_API int32_t VV_CALL disp_clipObject_slow(const displist *dl,
+                                            point_rec *const *points,
+                                            int32_t count, clip_vertex *out,
+                                            int32_t *depths, int32_t closed);
+
+/* Clips a plate record as a closed polygon. */
+VV_API int32_t VV_CALL disp_clip_plate(const displist *dl, const void *plate,
+                                       clip_point *out, int32_t *depths);
+
+/* Clips a vector record as an open line. */
+VV_API int32_t VV_CALL disp_clip_vector(const displist *dl,
+                                        const void *vector, clip_point *out,
+                                        int32_t *depths);
+
+/* disp_clip_plate with clip_vertex output. */
+VV_API int32_t VV_CALL disp_clip_plate_slow(const displist *dl,
+                                            const void *plate,
+                                            clip_vertex *out,
+                                            int32_t *depths);
+
+/* disp_clip_vector with clip_vertex output. */
+VV_API int32_t VV_CALL disp_clip_vector_slow(const displist *dl,
+                                             const void *vector,
+                                             clip_vertex *out,
+                                             int32_t *depths);
+
+/* ------------------------------------------------------------------------ */
+/* Drawing                                                                   */
+/* ------------------------------------------------------------------------ */
+
+/* Fills the polygon into the device context with a solid brush of color
+ * (0x00BBGGRR, palette-relative), outlined with the current pen when outline
+ * is nonzero; the context keeps the brush and pen it had. */
+VV_API void VV_CALL displist_draw_plate(vv_dc dc, const clip_point *points,
+                                        int32_t count, uint32_t color,
+                                        int32_t outline);
+
+/* Scan-converts a filled polygon with interpolated depth (nearer wins). */
+VV_API void VV_CALL zbuffer_poly(zbuffer *zb, const zb_vertex *verts,
+                                 int32_t count, uint32_t fill_color);
+
+/* As zbuffer_poly, with an outline of at least one pixel in border_color. */
+VV_API void VV_CALL zbuffer_poly_border(zbuffer *zb, const zb_vertex *verts,
+                                        int32_t count, uint32_t fill_color,
+                                        uint32_t border_color);
+
+/* Mask mode: where the polygon lies behind the stored depth, colour becomes
+ * (colour & mask) | fill_color inside and colour & mask on the outline. */
+VV_API void VV_CALL zbuffer_poly_border_and_mask(zbuffer *zb,
+                                                 const zb_vertex *verts,
+                                                 int32_t count,
+                                                 uint32_t fill_color,
+                                                 int32_t border,
+                                                 uint32_t mask);
+
+/* Draws the open (closed == 0) or closed chain one pixel wide with
+ * interpolated depth, every pixel nearer-wins. */
+VV_API void VV_CALL zbuffer_poly_line(zbuffer *zb, const zb_vertex *verts,
+                                      int32_t count, uint32_t line_color,
+                                      int32_t closed);
+
+/* ------------------------------------------------------------------------ */
+/* Scene files                                                               */
+/* ------------------------------------------------------------------------ */
+
+/* Writes header, point block and object block at the file's position.
+ * Returns 4 + object_count x object_size. */
+VV_API int32_t VV_CALL displist_save(const displist *dl, vv_file file);
+
+/* Reads a scene written by displist_save; keeps the display list's own
+ * z-buffer.  Returns 4 + O x S of the scene read. */
+VV_API int32_t VV_CALL displist_open(displist *dl, vv_file file);
+
+/* Writes a point block (count, records); returns 4 + count x 52. */
+VV_API int32_t VV_CALL point_save(const point_rec *table, int32_t count,
+                                  vv_file file);
+
+/* Replaces *ref with a point block read from the file; returns 4 + 52 x the
+ * count read. */
+VV_API int32_t VV_CALL point_open(point_rec **ref, int32_t *count,
+                                  vv_file file);
+
+/* Writes an object block; returns 4 + count x size. */
+VV_API int32_t VV_CALL object_save(const void *table, int32_t count,
+                                   int32_t size, vv_file file);
+
+/* Replaces *ref with an object block read from the file; returns 4 + size x
+ * the count read. */
+VV_API int32_t VV_CALL object_open(void **ref, int32_t *count, int32_t size,
+                                   vv_file file);
+
+/* ------------------------------------------------------------------------ */
+/* Geometry information files                                                */
+/* ------------------------------------------------------------------------ */
+
+/* Stores the first 4 characters of prefix ("geom" for null) as the prefix of
+ * numbered names and returns the stored text. */
+VV_API const char *VV_CALL geom_set_prefix(const char *prefix);
+
+/* Opens dir + name, or dir + prefix + %04d number + ".dba" when name is
+ * null, and returns it positioned at 0 when it begins with GEOM_MAGIC;
+ * VV_INVALID_FILE otherwise. */
+VV_API vv_file VV_CALL geom_get_file(const char *dir, int32_t number,
+                                     const char *name);
+
+/* Reads the whole file, or its first 64 bytes with header_only, into buffer
+ * (reused when *size is large enough) or a new malloc'd one. */
+VV_API void *VV_CALL geom_get_file_ptr(const char *dir, int32_t number,
+                                       const char *name, int32_t header_only,
+                                       void *buffer, uint32_t *size);
+
+/* A new malloc'd buffer holding the whole geometry file, or null. */
+VV_API void *VV_CALL geom_get_info(const char *dir, int32_t number,
+                                   const char *name);
+
+/* Writes the 12-byte header and the entries of info at the file's start.
+ * -1 when the file cannot be opened or lacks the magic, else 1. */
+VV_API int32_t VV_CALL geom_write_info(const char *dir, int32_t number,
+                                       const char *name,
+                                       const geom_info *info);
+
+/* ------------------------------------------------------------------------ */
+/* Geometry utilities                                                        */
+/* ------------------------------------------------------------------------ */
+
+/* The integer nearest to the square root of a: r + 1 when a - r*r > r for
+ * r = floor(sqrt(a)), else r.  Never exceeds 65536; a negative int passed in
+ * is read as its unsigned pattern (-1 gives 65536). */
+VV_API int32_t VV_CALL sqrt_int(uint32_t a);
+
+/* sqrt_int of x*x + y*y formed modulo 2^32: exact while the true sum is below
+ * 2^32 (all |x|, |y| <= 46340), wrapped beyond. */
+VV_API int32_t VV_CALL hypot_int(int32_t x, int32_t y);
+
+/* sqrt_int of x*x + y*y + z*z formed modulo 2^32. */
+VV_API int32_t VV_CALL hypot_int_3d(int32_t x, int32_t y, int32_t z);
+
+/* sqrt((x*x + y*y) + z*z) in double precision, returned as a float. */
+VV_API float VV_CALL hypot_F3(float x, float y, float z);
+
+/* Even-odd test of p against the polygon of the low 16 bits of count
+ * (read as signed) vertices; no special boundary treatment.  1 inside,
+ * 0 outside or when that count is 0 or less. */
+VV_API int32_t VV_CALL PtInPoly(clip_point p, const clip_point *verts,
+                                int32_t count);
+
+/* Even-odd test with boundary handling: a point on a horizontal or vertical
+ * edge returns edge_result at once; with a nonzero edge_result a crossing
+ * exactly at p counts as lying to its left.  0 for count <= 0. */
+VV_API int32_t VV_CALL point_in_polygon_int(clip_point p,
+                                            const clip_point *verts,
+                                            int32_t count,
+                                            int32_t edge_result);
+
+/* The same test on 32-bit floats; the crossing abscissa is formed in double
+ * precision and rounded to float before it is compared. */
+VV_API int32_t VV_CALL point_in_polygon(real_point p, const real_point *verts,
+                                        int32_t count, int32_t edge_result);
+
+#ifdef __cplusplus
+} /* extern "C" */
+#endif
+
+#endif /* VIVAVORU61_H */

@@ -1,0 +1,11 @@
+# Sourced by the scripts that run Windows executables: a 32-bit Wine prefix
+# of our own, quiet, with its server kept alive between test executables.
+export WINEDEBUG=-all
+export WINEARCH=win32
+export WINEPREFIX="${WINEPREFIX:-$HOME/.cache/vivavoru61/wine}"
+if [ ! -f "$WINEPREFIX/system.reg" ]; then
+  mkdir -p "$WINEPREFIX"
+  wineboot -i >/dev/null 2>&1 || true
+fi
+wineserver -p 120 >/dev/null 2>&1 || true
+trap 'wineserver -k >/dev/null 2>&1 || true' EXIT
