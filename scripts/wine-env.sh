@@ -8,4 +8,8 @@ if [ ! -f "$WINEPREFIX/system.reg" ]; then
   wineboot -i >/dev/null 2>&1 || true
 fi
 wineserver -p 120 >/dev/null 2>&1 || true
-trap 'wineserver -k >/dev/null 2>&1 || true' EXIT
+# In CI nothing may outlive the run; on a developer's machine the server
+# is shared with other checkouts and ends by itself.
+if [ "${CI:-}" = true ]; then
+  trap 'wineserver -k >/dev/null 2>&1 || true' EXIT
+fi
