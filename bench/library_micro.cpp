@@ -197,12 +197,15 @@ void clip_plate_slow(benchmark::State &state) {
         p.z = int32_t(std::lround(r * right[2] + u * up[2]));
         points.push_back(p);
     };
+    // The right side plane lies at vx = 110 x distance / persp_lim_x, about
+    // 0.59 x distance, the top one at 0.44 x distance.
+    const double d = view.distance;
     for (int32_t k = 0; k < plates; ++k) {
-        double r = cut ? 13000 + (k % 16) * 50 : -6000 + (k % 32) * 300;
-        double u = -6000 + (k / 32) * 300;
+        double r = cut ? (0.52 + (k % 16) * 0.002) * d : (-0.4 + (k % 32) * 0.02) * d;
+        double u = (-0.3 + (k / 32) * 0.018) * d;
         add(r, u);
-        add(r + 2400, u);
-        add(r, u + 250);
+        add(r + 0.15 * d, u);
+        add(r, u + 0.015 * d);
     }
     ViewList list(points);
     void *table = nullptr;

@@ -3,7 +3,8 @@
 // figure a ratio measured in the same run.
 //
 //   vv_bench [--bunny=FILE.obj] [--models=DIR] [--skip-micro] [--skip-frames]
-//            [--quick] [--pictures=DIR] [--benchmark_...]
+//            [--quick] [--pictures=DIR] [--meshes=NAME,...] [--skip-peers] [--stages]
+//            [--benchmark_...]
 #include "micro.h"
 #include "peer.h"
 #include "picture.h"
@@ -37,7 +38,25 @@ struct Options {
     bool child = false;
     std::string name, source, out, picture;
     std::string pictures;  // folder for PNGs of frame 0, when given
+    std::string meshes;    // comma-separated names to run; all when empty
+    bool peers = true;
+    bool stages = false;
 };
+
+bool listed(const std::string &list, const std::string &name) {
+    if (list.empty())
+        return true;
+    size_t start = 0;
+    while (start <= list.size()) {
+        size_t end = list.find(',', start);
+        if (end == std::string::npos)
+            end = list.size();
+        if (list.compare(start, end - start, name) == 0)
+            return true;
+        start = end + 1;
+    }
+    return false;
+}
 
 bool take(const char *arg, const char *key, std::string *value) {
     size_t n = std::strlen(key);
@@ -56,6 +75,7 @@ struct Result {
 
 class CollectingReporter : public benchmark::ConsoleReporter {
 public:
+    CollectingReporter() : ConsoleReporter(OO_Tabular) {}
     std::map<std::string, Result> results;
     void ReportRuns(const std::vector<Run> &runs) override {
         ConsoleReporter::ReportRuns(runs);
@@ -68,7 +88,12 @@ public:
             auto it = run.counters.find("items_per_second");
             if (it != run.counters.end())
                 r.items_per_second = it->second.value;
-            results[run.benchmark_name()] = r;
+            std::string name = run.benchmark_name();
+            const std::string suffix = "/real_time";
+            if (name.size() > suffix.size() &&
+                name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0)
+                name.resize(name.size() - suffix.size());
+            results[name] = r;
         }
     }
 };
@@ -114,8 +139,8 @@ void report_micro(const std::map<std::string, Result> &r) {
     for (int32_t n : point_table_sizes) {
         char what[64], lib[64], floor[64];
         std::snprintf(what, sizeof what, "transform_point_all / stream, %d points", int(n));
-        std::snprintf(lib, sizeof lib, "lib/transform_point_all/%d/real_time", int(n));
-        std::snprintf(floor, sizeof floor, "floor/stream_points/%d/real_time", int(n));
+        std::snprintf(lib, sizeof lib, "lib/transform_point_all/%d", int(n));
+        std::snprintf(floor, sizeof floor, "floor/stream_points/%d", int(n));
         line(what, get(lib), get(floor), 2.0, "ns/pt", n);
     }
 }
@@ -156,35 +181,56 @@ FrameTimes time_library(LibraryScene &scene, const TimingPlan &plan) {
     return times;
 }
 
-// How far the two pictures of frame 0 agree: pixels covered by one and not
-// the other, as a share of those covered by either; and the share of pixels
-// covered by both whose view depths differ by more than 1 % of the eye's
-// distance (the other surface of the mesh would be far beyond that).
+// How far the two pictures of frame 0 agree, as shares of the pixels that
+// either drew: pixels drawn by one only (mostly silhouette pixels, where the
+// two rasterisers round differently), and of those the pixels with nothing
+// drawn by the other within one pixel (a real difference: a missing or extra
+// triangle).  And the share of pixels drawn by both whose view depths differ
+// by more than 1 % of the eye's distance (the far side of the mesh would lie
+// far beyond that).
 struct Agreement {
     double coverage_diff = 1;
+    double stray = 1;
     double depth_off = 1;
-    int64_t ours = 0, theirs = 0;
 };
 
 Agreement compare(const zbuffer &zb, const std::vector<float> &peer, const View &view) {
     Agreement a;
-    const size_t cells = size_t(view.width) * view.height;
+    const int32_t w = view.width, h = view.height;
+    const size_t cells = size_t(w) * h;
     if (peer.size() != cells)
         return a;
-    int64_t either = 0, one = 0, both = 0, off = 0;
+    std::vector<uint8_t> ours(cells), theirs(cells);
     for (size_t i = 0; i < cells; ++i) {
-        bool o = zb.depth[i] != ZB_EMPTY_DEPTH;
-        bool t = std::isfinite(peer[i]);
-        a.ours += o;
-        a.theirs += t;
-        either += o || t;
-        one += o != t;
-        if (o && t) {
-            ++both;
-            off += std::fabs(double(zb.depth[i]) - peer[i]) > 0.01 * view.distance;
-        }
+        ours[i] = zb.depth[i] != ZB_EMPTY_DEPTH;
+        theirs[i] = std::isfinite(peer[i]);
     }
+    auto near = [&](const std::vector<uint8_t> &plane, int32_t x, int32_t y) {
+        for (int32_t dy = -1; dy <= 1; ++dy)
+            for (int32_t dx = -1; dx <= 1; ++dx) {
+                int32_t u = x + dx, v = y + dy;
+                if (u >= 0 && u < w && v >= 0 && v < h && plane[size_t(v) * w + u])
+                    return true;
+            }
+        return false;
+    };
+    int64_t either = 0, one = 0, stray = 0, both = 0, off = 0;
+    for (int32_t y = 0; y < h; ++y)
+        for (int32_t x = 0; x < w; ++x) {
+            size_t i = size_t(y) * w + x;
+            bool o = ours[i], t = theirs[i];
+            either += o || t;
+            if (o != t) {
+                ++one;
+                stray += !near(o ? theirs : ours, x, y);
+            }
+            if (o && t) {
+                ++both;
+                off += std::fabs(double(zb.depth[i]) - peer[i]) > 0.01 * view.distance;
+            }
+        }
     a.coverage_diff = either ? double(one) / double(either) : 0;
+    a.stray = either ? double(stray) / double(either) : 0;
     a.depth_off = both ? double(off) / double(both) : 0;
     return a;
 }
@@ -195,9 +241,30 @@ struct Row {
     double ours_ms = 0;
     int32_t drawn = 0;
     double peer_ms[peer_count] = {};
+    bool ran[peer_count] = {};
     std::string peer_error[peer_count];
     Agreement agree[peer_count];
+    double stage_ms[LibraryScene::stage_count] = {};  // medians, with --stages
 };
+
+// Each stage of our frame timed on its own, median over the frames.
+void time_stages(LibraryScene &scene, const TimingPlan &plan, double out[]) {
+    constexpr int n = LibraryScene::stage_count;
+    std::vector<double> samples[n];
+    auto start = std::chrono::steady_clock::now();
+    for (int k = 0; k < plan.max_frames; ++k) {
+        double ms[n];
+        scene.frame_stages(first_rotation + k, ms);
+        for (int s = 0; s < n; ++s)
+            samples[s].push_back(ms[s]);
+        if (k + 1 >= plan.min_frames &&
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() >=
+                plan.min_seconds)
+            break;
+    }
+    for (int s = 0; s < n; ++s)
+        out[s] = FrameTimes{samples[s]}.median();
+}
 
 std::string self_path() {
     std::error_code ec;
@@ -223,6 +290,8 @@ std::vector<Row> run_frames(const Options &opt) {
     const std::string self = self_path();
     std::vector<Row> rows;
     for (const MeshSpec &m : meshes) {
+        if (!listed(opt.meshes, m.name))
+            continue;
         std::string error;
         WorldMesh mesh = load_source(m.name, m.source, view.radius, &error);
         if (mesh.triangles.empty()) {
@@ -236,16 +305,19 @@ std::vector<Row> run_frames(const Options &opt) {
             LibraryScene scene(mesh, view);
             FrameTimes t = time_library(scene, opt.plan);
             row.ours_ms = t.median();
+            if (opt.stages)
+                time_stages(scene, opt.plan, row.stage_ms);
             row.drawn = scene.frame(first_rotation);
             if (!opt.pictures.empty())
                 write_png(opt.pictures + "/" + m.name + "-vivavoru61.png", scene.surface().color,
                           view.width, view.height);
-            for (int p = 0; p < peer_count; ++p) {
+            for (int p = 0; p < (opt.peers ? peer_count : 0); ++p) {
                 std::string picture;
                 if (!opt.pictures.empty())
                     picture = opt.pictures + "/" + m.name + "-" + peers[p].file + ".png";
                 PeerRun run =
                     run_peer(self, peers[p].env, m.name, m.source, dir, picture, opt.plan);
+                row.ran[p] = true;
                 row.peer_error[p] = run.error;
                 row.peer_ms[p] = run.times.median();
                 row.agree[p] = compare(scene.surface(), run.view_depth, view);
@@ -263,46 +335,70 @@ std::vector<Row> run_frames(const Options &opt) {
     return rows;
 }
 
+void report_stages(const std::vector<Row> &rows) {
+    std::printf("\n== our frame by stage, ms (median of each stage on its own)\n%-15s", "mesh");
+    for (const char *name : LibraryScene::stage_names)
+        std::printf(" %10s", name);
+    std::printf(" %10s\n", "sum");
+    for (const Row &r : rows) {
+        std::printf("%-15s", r.name.c_str());
+        double sum = 0;
+        for (double ms : r.stage_ms) {
+            std::printf(" %10.3f", ms);
+            sum += ms;
+        }
+        std::printf(" %10.3f\n", sum);
+    }
+}
+
 void report_frames(const std::vector<Row> &rows) {
     View view;
     std::printf("\n== whole frame, %dx%d, perspective, ms per frame (median); "
-                "x = peer time / our time\n",
+                "(x) = peer time / our time\n",
                 view.width, view.height);
-    std::printf("%-15s %8s %9s %17s %17s %17s %12s\n", "mesh", "tris", "ours", "softpipe",
-                "llvmpipe 1 thr", "llvmpipe all", "coverage");
-    bool one_thread = true, soft5 = true, all = true;
+    std::printf("%-15s %7s %8s %16s %16s %16s %20s\n", "mesh", "tris", "ours", "softpipe",
+                "llvmpipe 1 thr", "llvmpipe all", "diff/stray/depth %");
+    bool one_thread = true, soft5 = true, all = true, any = false;
     for (const Row &r : rows) {
-        std::printf("%-15s %8zu %9.2f", r.name.c_str(), r.triangles, r.ours_ms);
-        double worst_cov = 0, worst_depth = 0;
+        std::printf("%-15s %7zu %8.2f", r.name.c_str(), r.triangles, r.ours_ms);
+        Agreement worst{0, 0, 0};
         for (int p = 0; p < peer_count; ++p) {
             double x = r.ours_ms > 0 ? r.peer_ms[p] / r.ours_ms : 0;
             char cell[40];
-            if (!r.peer_error[p].empty())
+            if (!r.ran[p])
+                std::snprintf(cell, sizeof cell, "-");
+            else if (!r.peer_error[p].empty())
                 std::snprintf(cell, sizeof cell, "failed");
             else
                 std::snprintf(cell, sizeof cell, "%.2f (%.1fx)", r.peer_ms[p], x);
-            std::printf(" %17s", cell);
-            worst_cov = std::max(worst_cov, r.agree[p].coverage_diff);
-            worst_depth = std::max(worst_depth, r.agree[p].depth_off);
-            if (p == 0 && x < 5)
+            std::printf(" %16s", cell);
+            if (!r.ran[p])
+                continue;
+            any = true;
+            worst.coverage_diff = std::max(worst.coverage_diff, r.agree[p].coverage_diff);
+            worst.stray = std::max(worst.stray, r.agree[p].stray);
+            worst.depth_off = std::max(worst.depth_off, r.agree[p].depth_off);
+            bool ok = r.peer_error[p].empty();
+            if (p == 0 && (!ok || x < 5))
                 soft5 = false;
-            if (p == 1 && x <= 1)
+            if (p == 1 && (!ok || x <= 1))
                 one_thread = false;
-            if (p == 2 && x <= 1)
+            if (p == 2 && (!ok || x <= 1))
                 all = false;
         }
         char cov[40];
-        std::snprintf(cov, sizeof cov, "%.2f%%/%.2f%%", 100 * worst_cov, 100 * worst_depth);
-        std::printf(" %12s\n", cov);
+        std::snprintf(cov, sizeof cov, "%.2f/%.3f/%.2f", 100 * worst.coverage_diff,
+                      100 * worst.stray, 100 * worst.depth_off);
+        std::printf(" %20s\n", cov);
     }
-    std::printf("coverage: pixels drawn by one renderer only, as a share of those drawn by "
-                "either / share of common pixels whose depths differ by more than 1%% of the "
-                "eye distance (worst peer)\n");
+    std::printf("diff: pixels drawn by one renderer only; stray: of those, pixels with nothing "
+                "of the other within 1 px;\ndepth: common pixels whose depths differ by more "
+                "than 1%% of the eye distance (shares of frame 0, worst peer)\n");
     std::printf("\n== targets\n");
     for (const Target &t : micro_targets)
         std::printf("%-7s %s: %.2f (limit %.2f)\n", t.met() ? "met" : "MISSED", t.what.c_str(),
                     t.ratio, t.limit);
-    if (!rows.empty()) {
+    if (any) {
         std::printf("%-7s whole frame faster than llvmpipe with one thread on every mesh\n",
                     one_thread ? "met" : "MISSED");
         std::printf("%-7s whole frame at least 5x faster than softpipe on every mesh\n",
@@ -328,7 +424,7 @@ int main(int argc, char **argv) {
         else if (take(a, "--name", &opt.name) || take(a, "--source", &opt.source) ||
                  take(a, "--out", &opt.out) || take(a, "--bunny", &opt.bunny) ||
                  take(a, "--models", &opt.models) || take(a, "--picture", &opt.picture) ||
-                 take(a, "--pictures", &opt.pictures))
+                 take(a, "--pictures", &opt.pictures) || take(a, "--meshes", &opt.meshes))
             ;
         else if (take(a, "--min-frames", &v))
             opt.plan.min_frames = std::atoi(v.c_str());
@@ -340,6 +436,10 @@ int main(int argc, char **argv) {
             opt.micro = false;
         else if (std::strcmp(a, "--skip-frames") == 0)
             opt.frames = false;
+        else if (std::strcmp(a, "--skip-peers") == 0)
+            opt.peers = false;
+        else if (std::strcmp(a, "--stages") == 0)
+            opt.stages = true;
         else if (std::strcmp(a, "--quick") == 0) {
             opt.plan.min_frames = 5;
             opt.plan.min_seconds = 0.2;
@@ -366,6 +466,8 @@ int main(int argc, char **argv) {
     std::vector<Row> rows;
     if (opt.frames)
         rows = run_frames(opt);
+    if (opt.stages)
+        report_stages(rows);
     report_frames(rows);
     return 0;
 }

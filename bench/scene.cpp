@@ -1,5 +1,6 @@
 #include "scene.h"
 
+#include <chrono>
 #include <stdexcept>
 
 namespace bench {
@@ -42,12 +43,16 @@ LibraryScene::~LibraryScene() {
     zbuffer_destroy(&zb_);
 }
 
-int32_t LibraryScene::frame(int32_t rotation) {
+void LibraryScene::place_camera(int32_t rotation) {
     Camera cam = camera_for(view_, rotation);
     displist_set_angles(dl_, rotation % 360, view_.elevation);
     dl_->eye_x = cam.eye_x;
     dl_->eye_y = cam.eye_y;
     dl_->eye_z = cam.eye_z;
+}
+
+int32_t LibraryScene::frame(int32_t rotation) {
+    place_camera(rotation);
 
     displist_before_paint(dl_);
     displist_transform_point_all(dl_);
@@ -75,6 +80,54 @@ int32_t LibraryScene::frame(int32_t rotation) {
         }
     }
     return drawn;
+}
+
+const char *const LibraryScene::stage_names[stage_count] = {"clear", "transform", "cull+shade",
+                                                           "clip", "scan"};
+
+void LibraryScene::frame_stages(int32_t rotation, double ms[stage_count]) {
+    using clock = std::chrono::steady_clock;
+    auto t0 = clock::now();
+    place_camera(rotation);
+    displist_before_paint(dl_);
+    auto t1 = clock::now();
+    displist_transform_point_all(dl_);
+    auto t2 = clock::now();
+    displist_set_depth(dl_);
+    point_reset_shade(dl_->points, dl_->point_count);
+    char *objects = static_cast<char *>(dl_->objects);
+    const size_t size = dl_->object_size;
+    const int32_t count = dl_->object_count;
+    for (int32_t i = 0; i < count; ++i) {
+        void *plate = objects + size_t(i) * size;
+        visible_[size_t(i)] = static_cast<uint8_t>(displist_IsVisible(dl_, plate));
+        if (visible_[size_t(i)])
+            displist_shade_plate(dl_, plate, first_shade, 256 - first_shade);
+    }
+    auto t3 = clock::now();
+    clipped_.resize(size_t(count) * 12);
+    polygons_.clear();
+    size_t used = 0;
+    for (int32_t i = 0; i < count; ++i) {
+        if (!visible_[size_t(i)])
+            continue;
+        const object_plate *plate = reinterpret_cast<const object_plate *>(objects + size_t(i) * size);
+        int32_t n = disp_clip_plate_slow(dl_, plate, clipped_.data() + used, nullptr);
+        if (n > 0) {
+            polygons_.emplace_back(n, palette_[plate->shade & 255]);
+            used += size_t(n);
+        }
+    }
+    auto t4 = clock::now();
+    used = 0;
+    for (const auto &[n, colour] : polygons_) {
+        zbuffer_poly(dl_->zbuffer, clipped_.data() + used, n, colour);
+        used += size_t(n);
+    }
+    auto t5 = clock::now();
+    const clock::time_point t[] = {t0, t1, t2, t3, t4, t5};
+    for (int s = 0; s < stage_count; ++s)
+        ms[s] = std::chrono::duration<double, std::milli>(t[s + 1] - t[s]).count();
 }
 
 }  // namespace bench

@@ -8,6 +8,7 @@
 #include "vivavoru61.h"
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace bench {
@@ -25,15 +26,27 @@ public:
     // of plates drawn.
     int32_t frame(int32_t rotation);
 
+    // The same frame with every stage timed on its own (milliseconds):
+    // set-up and clear, transformation, back-face test and shading,
+    // clipping, scan conversion.  The clipped polygons are kept in a list
+    // between the last two stages; the picture is the same.
+    static constexpr int stage_count = 5;
+    static const char *const stage_names[stage_count];
+    void frame_stages(int32_t rotation, double ms[stage_count]);
+
     const zbuffer &surface() const { return *zb_; }
     const displist &list() const { return *dl_; }
 
 private:
+    void place_camera(int32_t rotation);
+
     View view_;
     zbuffer *zb_ = nullptr;
     displist *dl_ = nullptr;
     std::vector<uint8_t> visible_;
     clip_vertex out_[4 * 4];
+    std::vector<clip_vertex> clipped_;
+    std::vector<std::pair<int32_t, uint32_t>> polygons_;  // count, colour
     uint32_t palette_[256];
 };
 
