@@ -434,16 +434,29 @@ VV_API void VV_CALL object_set_selected_int(void *table, int32_t count,
 /* ------------------------------------------------------------------------ */
 
 /* Bytes per plane for the current screen: (width + 4, at least 800) x
- * (height + 4, at least 600) x 4. */
+ * (height + 4, at least 600) x 4.  The screen is the primary screen's size
+ * (GetSystemMetrics) in the Windows DLL and the size given to
+ * platform_set_screen_size (default 1920 x 1080) in the POSIX build.
+ * Safety: a screen whose plane size does not fit in 32 bits gives 0. */
 VV_API uint32_t VV_CALL zbuffer_get_size(void);
 
-/* Allocates a z-buffer record with both planes of zbuffer_get_size bytes. */
+/* Allocates a z-buffer record with both planes of zbuffer_get_size bytes
+ * (not cleared); valid is 1, capacity the plane size, and width, height and
+ * background are 0 until zbuffer_init sets them.  Returns null when the
+ * record cannot be allocated.  Safety: when a plane cannot be allocated (or
+ * the plane size is 0) it frees what it allocated and returns null, so a
+ * z-buffer of the library always has both planes. */
 VV_API zbuffer *VV_CALL zbuffer_create(void);
 
-/* Frees the planes and the record and nulls *ref; a null *ref is a no-op. */
+/* Frees the planes (each only if present) and the record and nulls *ref; a
+ * null *ref (or a null ref) is a no-op. */
 VV_API void VV_CALL zbuffer_destroy(zbuffer **ref);
 
-/* Writes background into the first width x height colour cells. */
+/* Writes background into the first width x height colour cells; cells
+ * beyond are left as they are, and a width or height of 0 clears nothing.
+ * Safety: when width or height is negative, or width x height cells do not
+ * fit in capacity bytes, nothing is written; an absent plane is skipped.
+ * The same holds for both resets below and for every drawing operation. */
 VV_API void VV_CALL zbuffer_reset_color(zbuffer *zb);
 
 /* Writes ZB_EMPTY_DEPTH into the first width x height depth cells. */
@@ -452,9 +465,15 @@ VV_API void VV_CALL zbuffer_reset_depth(zbuffer *zb);
 /* zbuffer_reset_color, then zbuffer_reset_depth. */
 VV_API void VV_CALL zbuffer_reset(zbuffer *zb);
 
-/* Creates the z-buffer when zb is null, replaces it when the screen needs
- * larger planes, sets width, height and background and clears it.  Returns
- * the z-buffer to use from now on, or null. */
+/* Creates the z-buffer when zb is null, or replaces it (freeing the old
+ * record, whose pointer is then dead) when zbuffer_get_size is now strictly
+ * greater than its capacity; a record at least as large is kept, whatever
+ * width and height are asked for.  Then sets width, height and background
+ * and clears both planes.  Returns the z-buffer to use from now on (store it
+ * in every display list that draws into it), or null when a creation failed
+ * (a replaced record is already freed then).  Safety: a width and height
+ * whose cells do not fit the planes are stored, but nothing is cleared or
+ * drawn until they fit. */
 VV_API zbuffer *VV_CALL zbuffer_init(zbuffer *zb, int32_t width,
                                      int32_t height, uint32_t background);
 

@@ -58,10 +58,6 @@ const std::set<std::string> not_yet_built = {
     "object_gen_vector", "object_clear_bit", "object_get_selected", "object_set_selected_char",
     "object_set_selected_int",
 
-    // z-buffer surface
-    "zbuffer_get_size", "zbuffer_create", "zbuffer_destroy", "zbuffer_reset_color",
-    "zbuffer_reset_depth", "zbuffer_reset", "zbuffer_init",
-
     // frame set-up and transformation
     "displist_before_paint", "disp_clipGetScreenCoors", "displist_transform_point",
     "displist_transform_point_all", "displist_get_screen_coord",
