@@ -58,14 +58,6 @@ const std::set<std::string> not_yet_built = {
     "object_gen_vector", "object_clear_bit", "object_get_selected", "object_set_selected_char",
     "object_set_selected_int",
 
-    // frame set-up and transformation
-    "displist_before_paint", "disp_clipGetScreenCoors", "displist_transform_point",
-    "displist_transform_point_all", "displist_get_screen_coord",
-
-    // clipping
-    "disp_clipObject", "disp_clipObject_slow", "disp_clip_plate", "disp_clip_vector",
-    "disp_clip_plate_slow", "disp_clip_vector_slow",
-
     // z-buffer drawing
     "zbuffer_poly", "zbuffer_poly_border", "zbuffer_poly_border_and_mask", "zbuffer_poly_line",
 
