@@ -608,28 +608,63 @@ VV_API int32_t VV_CALL object_open(void **ref, int32_t *count, int32_t size,
 /* Geometry information files                                                */
 /* ------------------------------------------------------------------------ */
 
-/* Stores the first 4 characters of prefix ("geom" for null) as the prefix of
- * numbered names and returns the stored text. */
+/*
+ * Numbered geometry files are named dir + prefix + number + ".dba", the
+ * number with at least four digits ("data/" and 7 give data/geom0007.dba);
+ * with a file name the name is dir + name and prefix and number are unused.
+ * The directory text is used as it stands (the caller supplies its trailing
+ * separator).  A geometry file is one whose first 4 bytes hold GEOM_MAGIC
+ * (15 99 02 00); the library never makes a file valid by itself.
+ *
+ * Safety: a composed name longer than 259 characters (the 260-character
+ * buffer with its zero) is refused: geom_get_file returns VV_INVALID_FILE,
+ * geom_get_file_ptr and geom_get_info null, geom_write_info -1, and no file
+ * is touched, where cutting the name short would open another file.
+ */
+
+/* Stores the first 4 characters of prefix ("geom" for null; an empty text
+ * stores the empty text, which numbered names then replace by "geom") as the
+ * prefix of numbered names, and returns the stored text, which belongs to the
+ * library.  The prefix is one value for all callers of the process. */
 VV_API const char *VV_CALL geom_set_prefix(const char *prefix);
 
-/* Opens dir + name, or dir + prefix + %04d number + ".dba" when name is
- * null, and returns it positioned at 0 when it begins with GEOM_MAGIC;
- * VV_INVALID_FILE otherwise. */
+/* Opens the named file for reading and writing, shared with other readers
+ * and writers, creating it empty when it does not exist (the empty file
+ * stays).  Returns the open handle positioned at offset 0 when the file
+ * begins with GEOM_MAGIC; otherwise closes it and returns VV_INVALID_FILE.
+ * The caller closes the handle (CloseHandle, close). */
 VV_API vv_file VV_CALL geom_get_file(const char *dir, int32_t number,
                                      const char *name);
 
-/* Reads the whole file, or its first 64 bytes with header_only, into buffer
- * (reused when *size is large enough) or a new malloc'd one. */
+/* Reads the whole file, or its first 64 bytes when header_only is nonzero,
+ * and returns the buffer holding them.  A buffer handed in (from malloc) is
+ * reused when it holds the amount; otherwise it is freed, *size (when given)
+ * set to the amount and a new buffer of exactly the amount allocated.  Null
+ * when the file cannot be opened or lacks the magic (buffer and *size left
+ * alone), when it is empty, when memory is short, and when fewer bytes than
+ * the amount can be read (the destination buffer, also the caller's, is then
+ * freed).  The caller frees the result with free.
+ * Safety: a buffer is reused only when the allocator reports it holds the
+ * amount, whatever *size claims and also when no size is given; a smaller
+ * block is replaced like one whose *size is too small. */
 VV_API void *VV_CALL geom_get_file_ptr(const char *dir, int32_t number,
                                        const char *name, int32_t header_only,
                                        void *buffer, uint32_t *size);
 
-/* A new malloc'd buffer holding the whole geometry file, or null. */
+/* geom_get_file_ptr of the whole file into a new buffer: the file's bytes
+ * in a malloc'd buffer the caller frees, or null. */
 VV_API void *VV_CALL geom_get_info(const char *dir, int32_t number,
                                    const char *name);
 
-/* Writes the 12-byte header and the entries of info at the file's start.
- * -1 when the file cannot be opened or lacks the magic, else 1. */
+/* Writes the 12-byte header (magic, entry_count, reserved as little-endian
+ * u32, i16, u16, then the low 32 bits of the entries pointer, which readers
+ * ignore) and entry_count entries of 76 bytes at the start of the file;
+ * later bytes of the file stay as they were.  -1 when the file cannot be
+ * opened or lacks the magic; 1 when everything was written and the file
+ * closed; 0 when a write or the close failed.
+ * Safety: a write that fails or comes up short returns 0 (lost data is never
+ * reported as success).  A null info, a negative entry_count, or null entries
+ * with a positive count write nothing and return 0. */
 VV_API int32_t VV_CALL geom_write_info(const char *dir, int32_t number,
                                        const char *name,
                                        const geom_info *info);
