@@ -433,46 +433,75 @@ VV_API void VV_CALL object_reset(void **ref, int32_t *count, int32_t keep);
  * bounds test. */
 VV_API void *VV_CALL object_get_ptr(void *table, int32_t i, int32_t size);
 
-/* Appends a text record anchored at point anchor; returns its index, or 0
- * with nothing changed when refused (null table, anchor -1). */
+/*
+ * The generators write record *count of the table: kind (its low 16 bits),
+ * select_bits 0, value1, value2 and the kind's tail, and nothing else of the
+ * record (depth_key and a plate's shade keep what the slot held).  They
+ * return the record's index and raise *count, or return 0 with nothing
+ * changed when refused; a host tells a refusal from index 0 by the count.
+ * Safety: besides the refusals named below, a record is refused when it
+ * would not lie wholly inside the table's block (the table is full, or
+ * *count is negative) or when size is too small for the kind's tail: a plate
+ * of m vertices needs 28 + 4 m bytes (at most 4 in the default 44), a vector
+ * 28, a text of L characters 25 + L (at most 19 in 44).  Nothing is cut.
+ */
+
+/* Appends a text record anchored at point anchor, the text copied with its
+ * zero byte from offset 24; the tag is left as the slot held it.  Refused:
+ * null table, anchor -1, a text too long for size.  Safety: a null text is
+ * stored as the empty text. */
 VV_API int32_t VV_CALL object_gen_text(void *table, int32_t *count,
                                        int32_t size, int32_t value1,
                                        int32_t anchor, const char *text,
                                        int32_t value2, int32_t kind);
 
-/* Appends a plate of the low 16 bits of n vertices; returns its index, or 0
- * with nothing changed when refused (null table). */
+/* Appends a plate of m = the low 16 bits of n vertices (65540 counts as 4),
+ * copying indices[0 .. m - 1] unchanged (-1 included) and setting its tag to
+ * the low 16 bits of tag.  Refused: null table, more vertices than size
+ * holds. */
 VV_API int32_t VV_CALL object_gen_plate(void *table, int32_t *count,
                                         int32_t size, int32_t value1,
                                         const int32_t *indices, int32_t n,
                                         int32_t value2, int32_t kind,
                                         int32_t tag);
 
-/* Appends a vector between points a and b, the smaller index first; returns
- * its index, or 0 with nothing changed when refused (null table, index -1). */
+/* Appends a vector between points a and b, the smaller index (signed) first,
+ * so either direction gives the same record; the tag is left as the slot held
+ * it.  Refused: null table, a or b equal to -1, size below 28. */
 VV_API int32_t VV_CALL object_gen_vector(void *table, int32_t *count,
                                          int32_t size, int32_t value1,
                                          int32_t a, int32_t b, int32_t value2,
                                          int32_t kind);
 
-/* Clears the mask bits (mask 1 when its low 16 bits are 0) in select_bits of
- * the records of the given kind: all records for start -1, else only start. */
+/* Clears the mask bits (the low 16 bits of mask; 1 when those are 0) in
+ * select_bits of the records whose kind equals the low 16 bits of kind:
+ * records 0 .. count - 1 for start -1, else only record start (count is not
+ * consulted then).  Nothing for a null table.  Safety: records outside the
+ * table's block are not visited. */
 VV_API void VV_CALL object_clear_bit(void *table, int32_t count, int32_t size,
                                      int32_t start, int32_t kind,
                                      int32_t mask);
 
-/* Lists, in increasing order and at most room of them, the indices of the
- * records of the given kind that share a bit with mask; returns how many. */
+/* Lists in out, in increasing order and at most room of them, the indices of
+ * the records 0 .. count - 1 whose kind equals the low 16 bits of kind and
+ * whose select_bits share a bit with the mask (the low 16 bits of mask; 1
+ * when those are 0); returns how many it stored.  0 for a null table.
+ * Safety: with room below 1 nothing is written and 0 returned; records
+ * outside the table's block are not visited. */
 VV_API int32_t VV_CALL object_get_selected(const void *table, int32_t count,
                                            int32_t size, int32_t *out,
                                            int32_t room, int32_t kind,
                                            int32_t mask);
 
-/* Copies the tag of every record of source into the same record of table. */
+/* Sets the tag of records 0 .. count - 1 to the tag of the same record of
+ * source, a second table of the same record size that the host keeps at
+ * least count records long.  Nothing else changes; nothing for a null table.
+ * Safety: stops at the end of table's block. */
 VV_API void VV_CALL object_set_selected_char(void *table, int32_t count,
                                              int32_t size, const void *source);
 
-/* Sets the tag of record i to values[i] for i < count. */
+/* Sets the tag of record i to values[i] for i < count, nothing else.  Nothing
+ * for a null table.  Safety: stops at the end of the table's block. */
 VV_API void VV_CALL object_set_selected_int(void *table, int32_t count,
                                             int32_t size,
                                             const uint16_t *values);

@@ -46,10 +46,6 @@ const std::set<std::string> public_functions = {
 
 // Functions whose family is still being built; this list only shrinks.
 const std::set<std::string> not_yet_built = {
-    // scene model
-    "object_gen_text", "object_gen_plate", "object_gen_vector", "object_clear_bit",
-    "object_get_selected", "object_set_selected_char", "object_set_selected_int",
-
     // frame set-up and transformation
     "displist_before_paint", "disp_clipGetScreenCoors", "displist_transform_point",
     "displist_transform_point_all", "displist_get_screen_coord",
