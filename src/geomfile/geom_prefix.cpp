@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "platform/name_format.h"
+#include "platform/text.h"
 #include "vivavoru61.h"
 
 namespace {
@@ -17,7 +17,7 @@ constexpr size_t prefix_limit = 4;
 namespace vv {
 
 const char *geom_current_prefix() {
-    if (stored_prefix[0] == '\0') platform::name_copy(stored_prefix, "geom");
+    if (stored_prefix[0] == '\0') platform::text_copy(stored_prefix, "geom", 4);
     return stored_prefix;
 }
 
@@ -27,9 +27,12 @@ extern "C" {
 
 VV_API const char *VV_CALL geom_set_prefix(const char *prefix) {
     if (!prefix) {
-        vv::platform::name_copy(stored_prefix, "geom");
-    } else if (vv::platform::name_length(prefix) <= prefix_limit) {
-        vv::platform::name_copy(stored_prefix, prefix);
+        vv::platform::text_copy(stored_prefix, "geom", 4);
+        return stored_prefix;
+    }
+    size_t length = vv::platform::text_length(prefix);
+    if (length <= prefix_limit) {
+        vv::platform::text_copy(stored_prefix, prefix, length);
     } else {
         std::memcpy(stored_prefix, prefix, prefix_limit);
         stored_prefix[prefix_limit] = '\0';

@@ -1,5 +1,4 @@
-// Composition of geometry-file names, and the text calls behind the stored
-// prefix.  Names are composed into a buffer of name_room characters, the
+// Composition of geometry-file names.  Names are composed into a buffer of name_room characters, the
 // Windows path limit with its terminating zero; a name that would not fit is
 // refused rather than cut short, since a shortened name is another file.
 #pragma once
@@ -10,12 +9,6 @@
 namespace vv::platform {
 
 constexpr size_t name_room = 260;
-
-// Length of a zero-terminated text.
-size_t name_length(const char *text);
-
-// Copies a zero-terminated text with its zero; dst must have room for it.
-void name_copy(char *dst, const char *src);
 
 // dir followed by name ("%s%s").  False, with out holding an empty text, when
 // the result needs more than name_room characters.

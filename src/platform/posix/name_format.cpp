@@ -1,13 +1,8 @@
 #include "platform/name_format.h"
 
 #include <cstdio>
-#include <cstring>
 
 namespace vv::platform {
-
-size_t name_length(const char *text) { return std::strlen(text); }
-
-void name_copy(char *dst, const char *src) { std::memcpy(dst, src, std::strlen(src) + 1); }
 
 // snprintf reports the full length it wanted, so a name that does not fit is
 // recognised without being composed anywhere else.

@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include "platform/text.h"
+
 namespace vv::platform {
 
 namespace {
@@ -16,13 +18,9 @@ constexpr size_t scratch_room = name_room + longest_number + 4;
 
 }  // namespace
 
-size_t name_length(const char *text) { return size_t(lstrlenA(text)); }
-
-void name_copy(char *dst, const char *src) { lstrcpyA(dst, src); }
-
 bool compose_name(char (&out)[name_room], const char *dir, const char *name) {
     out[0] = '\0';
-    if (name_length(dir) + name_length(name) >= name_room) return false;
+    if (text_length(dir) + text_length(name) >= name_room) return false;
     wsprintfA(out, "%s%s", dir, name);
     return true;
 }
@@ -30,7 +28,7 @@ bool compose_name(char (&out)[name_room], const char *dir, const char *name) {
 bool compose_numbered_name(char (&out)[name_room], const char *dir, const char *prefix,
                            int32_t number) {
     out[0] = '\0';
-    if (name_length(dir) + name_length(prefix) >= name_room) return false;
+    if (text_length(dir) + text_length(prefix) >= name_room) return false;
     char scratch[scratch_room];
     int n = wsprintfA(scratch, "%s%s%04d.dba", dir, prefix, int(number));
     if (n < 0 || size_t(n) >= name_room) return false;
