@@ -7,8 +7,10 @@
 // A section is compiled for each target that is built (VV_SEEDS_<target>).
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -265,6 +267,158 @@ void records_seeds() {
 }
 #endif
 
+#ifdef VV_SEEDS_geom_files
+const char kAlphabet[] = "abcdefghijklmnopqrstuvwxyz0123456789_-.%";
+
+void geom_string(Output &o, const std::string &text, bool stretch = false) {
+    o.range(0, 24, static_cast<int32_t>(text.size()));
+    o.flag(stretch);
+    for (char c : text) o.u8(static_cast<uint8_t>(std::string(kAlphabet).find(c)));
+}
+void geom_named(Output &o, const std::string &name, bool stretch = false) {
+    o.u8(0);
+    geom_string(o, name, stretch);
+}
+void geom_numbered(Output &o, int32_t number) {
+    o.u8(1);
+    o.i32(number);
+}
+void geom_file(Output &o, const std::vector<uint8_t> &bytes) {
+    o.flag(false);  // the bytes carry their own first word
+    o.range(0, 200, static_cast<int32_t>(bytes.size()));
+    o.bytes(bytes.data(), bytes.size());
+}
+
+// A geometry file as the library writes it: the magic, then geom_write_info
+// with `entries` entries over a file of `length` bytes.
+std::vector<uint8_t> library_geom_file(int entries, size_t length) {
+    const fs::path dir = fs::temp_directory_path() / "vv-seedgen-geom";
+    fs::create_directories(dir);
+    const fs::path file = dir / "seed.dba";
+    std::vector<uint8_t> start(length, 0x5A);
+    const uint32_t magic = GEOM_MAGIC;
+    std::memcpy(start.data(), &magic, 4);
+    std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char *>(start.data()), static_cast<std::streamsize>(start.size()));
+    std::vector<uint8_t> table(static_cast<size_t>(entries) * 76);
+    for (size_t i = 0; i < table.size(); ++i) table[i] = static_cast<uint8_t>(i * 7);
+    geom_info info{GEOM_MAGIC, static_cast<int16_t>(entries), 0, table.data()};
+    const std::string folder = dir.string() + "/";
+    if (geom_write_info(folder.c_str(), 0, "seed.dba", &info) != 1) std::fprintf(stderr, "geom_write_info failed\n");
+    std::ifstream in(file, std::ios::binary);
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    fs::remove_all(dir);
+    return bytes;
+}
+
+void geom_files_seeds() {
+    const std::vector<uint8_t> two = library_geom_file(2, 4);    // 164 bytes, header and entries
+    const std::vector<uint8_t> none = library_geom_file(0, 100);  // header, then older bytes
+    const std::vector<uint8_t> bare = library_geom_file(0, 4);    // exactly the 12-byte header
+    {
+        Output o;  // a numbered file read every way, then rewritten
+        o.range(0, 4, 1);
+        geom_numbered(o, 7);
+        geom_file(o, two);
+        o.u8(1);
+        geom_numbered(o, 7);
+        o.u8(2);
+        geom_numbered(o, 7);
+        o.u8(1);  // header only, no buffer
+        o.u32(0);
+        o.u8(2);
+        geom_numbered(o, 7);
+        o.u8(6);  // the whole file into the buffer, with a size
+        o.u32(64);
+        o.u8(2);
+        geom_numbered(o, 7);
+        o.u8(6);  // again: the buffer now holds it
+        o.u32(164);
+        o.u8(3);
+        geom_numbered(o, 7);
+        o.u8(4);
+        geom_numbered(o, 7);
+        o.u8(0);
+        o.u16(1);
+        o.u16(0);
+        o.u32(GEOM_MAGIC);
+        for (int k = 0; k < 76; ++k) o.u8(static_cast<uint8_t>(k));
+        o.u8(3);
+        geom_numbered(o, 7);
+        write_seed("geom_files", "numbered_read_and_write", o.data());
+    }
+    {
+        Output o;  // named files and prefixes
+        o.range(0, 4, 2);
+        geom_named(o, "x.bin");
+        geom_file(o, none);
+        geom_numbered(o, 12345);
+        geom_file(o, bare);
+        o.u8(0);
+        o.u8(0);
+        geom_string(o, "terrain");
+        o.u8(1);
+        geom_numbered(o, 12345);
+        o.u8(0);
+        o.u8(1);  // null prefix: "geom" again
+        geom_string(o, "");
+        o.u8(3);
+        geom_numbered(o, 12345);
+        o.u8(3);
+        geom_named(o, "x.bin");
+        o.u8(0);
+        o.u8(0);
+        geom_string(o, "");
+        o.u8(1);
+        geom_numbered(o, -7);
+        write_seed("geom_files", "names_and_prefixes", o.data());
+    }
+    {
+        Output o;  // a header-only read of a short file frees the buffer
+        o.range(0, 4, 1);
+        geom_named(o, "short");
+        geom_file(o, bare);
+        o.u8(3);
+        geom_named(o, "short");
+        o.u8(2);
+        geom_named(o, "short");
+        o.u8(4);
+        o.u32(100);
+        o.u8(2);
+        geom_named(o, "short");
+        o.u8(7);
+        o.u32(100);
+        write_seed("geom_files", "short_header_read", o.data());
+    }
+    {
+        Output o;  // names past the library's limit, and files without the magic
+        o.range(0, 4, 2);
+        geom_named(o, "abcdefghij", true);
+        geom_file(o, two);
+        geom_named(o, "plain");
+        geom_file(o, {1, 2, 3, 4, 5, 6});
+        o.u8(1);
+        geom_named(o, "abcdefghij", true);
+        o.u8(4);
+        geom_named(o, "abcdefghij", true);
+        o.u8(0);
+        o.u16(0);
+        o.u16(0);
+        o.u32(GEOM_MAGIC);
+        o.u8(2);
+        geom_named(o, "plain");
+        o.u8(0);
+        o.u32(0);
+        o.u8(4);
+        geom_named(o, "missing");
+        o.u8(0);
+        o.u16(0);
+        o.u16(0);
+        o.u32(GEOM_MAGIC);
+        write_seed("geom_files", "long_names_and_no_magic", o.data());
+    }
+}
+#endif
+
 }  // namespace
 
 int main(int argc, char **argv) {
@@ -275,6 +429,9 @@ int main(int argc, char **argv) {
     out_root = argv[1];
 #ifdef VV_SEEDS_point_in_polygon
     point_in_polygon_seeds();
+#endif
+#ifdef VV_SEEDS_geom_files
+    geom_files_seeds();
 #endif
 #ifdef VV_SEEDS_rasteriser
     rasteriser_seeds();

@@ -60,6 +60,7 @@ public:
 
     // Copies up to n bytes into out and zero-fills the rest.
     void bytes(void *out, size_t n) {
+        if (n == 0) return;
         size_t got = n < remaining() ? n : remaining();
         std::memcpy(out, data_ + pos_, got);
         std::memset(static_cast<unsigned char *>(out) + got, 0, n - got);
