@@ -45,12 +45,12 @@ inline void load_attrs(vv::clip_work &w, const point_rec *p, clip_vertex *) {
     w.attr3 = 0;
 }
 
-inline void put_cut(const displist *dl, clip_point *out, int32_t *depth, const vv::clip_work &w) {
-    vv::project(dl, &out->x, &out->y, depth, w.vx, w.vy, w.vz);
+inline void put_cut(const vv::screen_map &s, clip_point *out, int32_t *depth, const vv::clip_work &w) {
+    vv::project(s, &out->x, &out->y, depth, w.vx, w.vy, w.vz);
 }
 
-inline void put_cut(const displist *dl, clip_vertex *out, int32_t *depth, const vv::clip_work &w) {
-    vv::project(dl, &out->x, &out->y, depth, w.vx, w.vy, w.vz);
+inline void put_cut(const vv::screen_map &s, clip_vertex *out, int32_t *depth, const vv::clip_work &w) {
+    vv::project(s, &out->x, &out->y, depth, w.vx, w.vy, w.vz);
     out->depth = w.vy;
     out->shade = w.attr1;
     out->extra = w.attr2;
@@ -99,7 +99,8 @@ int32_t clip_object(const displist *dl, point_rec *const *points, int32_t count,
     // cut short into a different shape.
     if (n <= 0 || n > 4 * static_cast<int64_t>(count)) return 0;
     w = work.data();
-    for (int32_t i = 0; i < n; ++i) put_cut(dl, out + i, want_depth ? depths + i : nullptr, w[i]);
+    const vv::screen_map map = vv::screen_map_of(dl);
+    for (int32_t i = 0; i < n; ++i) put_cut(map, out + i, want_depth ? depths + i : nullptr, w[i]);
     return n;
 }
 

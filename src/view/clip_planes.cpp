@@ -95,6 +95,7 @@ int32_t disp_clipPlanes(const displist *dl, clip_list &work, int32_t n, int32_t 
     const bool persp = (dl->flags & DL_PERSPECTIVE) != 0;
     const planes p = persp ? planes{true, dl->persp_lim_x, dl->persp_lim_z, dl->near_persp}
                            : planes{false, dl->par_lim_x, dl->par_lim_z, dl->near_par};
+    const view_limits limits = limits_of(dl);
     static constexpr int32_t order[] = {OUT_TOP, OUT_BOTTOM, OUT_LEFT, OUT_RIGHT, OUT_NEAR};
 
     for (int32_t bit : order) {
@@ -138,7 +139,7 @@ int32_t disp_clipPlanes(const displist *dl, clip_list &work, int32_t n, int32_t 
             c.attr1 = along(b.attr1, d.attr1, num, den);
             c.attr2 = along(b.attr2, d.attr2, num, den);
             c.attr3 = along(b.attr3, d.attr3, num, den);
-            c.outcode = disp_clipOutcode(dl, c.vx, c.vy, c.vz) & ~bit;
+            c.outcode = outcode(limits, c.vx, c.vy, c.vz) & ~bit;
             if (m == work.next_.room && !clip_list::grow(work.next_, m + 1, m)) return -1;
             work.next_.data[m++] = c;
         }

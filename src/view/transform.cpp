@@ -10,6 +10,22 @@
 
 namespace {
 
+// Everything the transformation reads from the display list, copied once
+// per call: the point records written in the loop could otherwise alias
+// the display list, and every field would be read again for every point.
+struct transform_setup {
+    int64_t rot_sin, rot_cos, elev_sin, elev_cos;
+    int64_t eye_x, eye_y, eye_z;
+    int64_t pan_x, pan_z;
+    vv::view_limits limits;
+    vv::screen_map map;
+};
+
+transform_setup setup_of(const displist *dl) {
+    return {dl->rot_sin, dl->rot_cos, dl->elev_sin, dl->elev_cos, dl->eye_x, dl->eye_y, dl->eye_z,
+            dl->pan_x,   dl->pan_z,   vv::limits_of(dl), vv::screen_map_of(dl)};
+}
+
 // (p + q) / 1000 truncated: one line of the rotation, with its two products
 // p and q already formed in 64 bits.  Within 32 bits this is the plain
 // integer sum and quotient; a sum beyond 64 bits is far beyond 32 and is
@@ -22,36 +38,35 @@ inline int32_t rotate_line(int64_t p, int64_t q) {
     return vv::sat32(s / 1000);
 }
 
-inline void transform(const displist *dl, point_rec *pt) {
-    const bool persp = (dl->flags & DL_PERSPECTIVE) != 0;
+template <bool Persp>
+inline void transform(const transform_setup &t, point_rec *pt) {
     int64_t a = pt->x, b = pt->y, c = pt->z;
-    if (persp) {
+    if (Persp) {
         // The perspective view turns the world about the eye.
-        a -= dl->eye_x;
-        b -= dl->eye_y;
-        c -= dl->eye_z;
+        a -= t.eye_x;
+        b -= t.eye_y;
+        c -= t.eye_z;
     }
     // Two integer rotations by sines and cosines scaled by 1000, each line
-    // truncated on its own: the elevation works on the truncated depth t,
-    // not on the exact one.
-    const int64_t rs = dl->rot_sin, rc = dl->rot_cos, es = dl->elev_sin, ec = dl->elev_cos;
-    int32_t vx = rotate_line(a * rc, -(b * rs));
-    const int64_t t = rotate_line(a * rs, b * rc);
-    const int32_t vy = rotate_line(t * ec, -(c * es));
-    int32_t vz = rotate_line(t * es, c * ec);
-    if (!persp) {
+    // truncated on its own: the elevation works on the truncated depth, not
+    // on the exact one.
+    int32_t vx = rotate_line(a * t.rot_cos, -(b * t.rot_sin));
+    const int64_t depth = rotate_line(a * t.rot_sin, b * t.rot_cos);
+    const int32_t vy = rotate_line(depth * t.elev_cos, -(c * t.elev_sin));
+    int32_t vz = rotate_line(depth * t.elev_sin, c * t.elev_cos);
+    if (!Persp) {
         // The parallel view turns about the world origin and is then
         // shifted by the pan; the depth is not panned.
-        vx = vv::sat32(static_cast<int64_t>(vx) - dl->pan_x);
-        vz = vv::sat32(static_cast<int64_t>(vz) - dl->pan_z);
+        vx = vv::sat32(vx - t.pan_x);
+        vz = vv::sat32(vz - t.pan_z);
     }
     pt->vx = vx;
     pt->vy = vy;
     pt->vz = vz;
-    const int32_t code = vv::disp_clipOutcode(dl, vx, vy, vz);
+    const int32_t code = vv::outcode(t.limits, vx, vy, vz);
     pt->outcode = code;
     if (code == 0) {
-        vv::project(dl, &pt->sx, &pt->sy, &pt->sz, vx, vy, vz);
+        vv::project(t.map, &pt->sx, &pt->sy, &pt->sz, vx, vy, vz);
     } else {
         // Only points inside the view volume get a screen position; the
         // screen depth keeps whatever it held.
@@ -60,19 +75,35 @@ inline void transform(const displist *dl, point_rec *pt) {
     }
 }
 
+template <bool Persp>
+void transform_all(const transform_setup &t, point_rec *table, int32_t n) {
+    for (int32_t i = 0; i < n; ++i) transform<Persp>(t, table + i);
+}
+
+void transform_one(const displist *dl, point_rec *pt) {
+    const transform_setup t = setup_of(dl);
+    if (t.limits.persp)
+        transform<true>(t, pt);
+    else
+        transform<false>(t, pt);
+}
+
 }  // namespace
 
 extern "C" {
 
 VV_API void VV_CALL displist_transform_point(const displist *dl, point_rec *pt) {
-    transform(dl, pt);
+    transform_one(dl, pt);
 }
 
 VV_API void VV_CALL displist_transform_point_all(displist *dl) {
     point_rec *table = dl->points;
     if (!table) return;
-    const int32_t n = dl->point_count;
-    for (int32_t i = 0; i < n; ++i) transform(dl, table + i);
+    const transform_setup t = setup_of(dl);
+    if (t.limits.persp)
+        transform_all<true>(t, table, dl->point_count);
+    else
+        transform_all<false>(t, table, dl->point_count);
 }
 
 VV_API int32_t VV_CALL displist_get_screen_coord(const displist *dl, int32_t *sx, int32_t *sy,
@@ -81,7 +112,7 @@ VV_API int32_t VV_CALL displist_get_screen_coord(const displist *dl, int32_t *sx
     pt.x = x;
     pt.y = y;
     pt.z = z;
-    transform(dl, &pt);
+    transform_one(dl, &pt);
     if (pt.outcode != 0) return 0;
     *sx = pt.sx;
     *sy = pt.sy;

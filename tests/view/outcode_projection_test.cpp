@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <limits>
 
 #include "view/outcode.h"
 #include "view_fixture.h"
@@ -64,6 +65,18 @@ TEST(Outcode, PerspectiveView) {
     for (const auto &c : cases)
         EXPECT_EQ(vv::disp_clipOutcode(v.dl, c.vx, c.vy, c.vz), c.code)
             << c.vx << ", " << c.vy << ", " << c.vz;
+}
+
+TEST(Outcode, StoredFactorsThatNoFrameSetUpMakes) {
+    // A record loaded from a scene file may hold any float before its next
+    // displist_before_paint: NaN counts as a zero product, an infinity as
+    // the farthest one.
+    view v(0);
+    v.dl->aspect_x = std::numeric_limits<float>::quiet_NaN();
+    v.dl->aspect_z = std::numeric_limits<float>::infinity();
+    EXPECT_EQ(vv::disp_clipOutcode(v.dl, INT_MAX, 0, 1), OUT_TOP);
+    EXPECT_EQ(vv::disp_clipOutcode(v.dl, INT_MIN, 0, -1), OUT_BOTTOM);
+    EXPECT_EQ(vv::disp_clipOutcode(v.dl, 5, 0, 0), 0);
 }
 
 struct projection_case {
