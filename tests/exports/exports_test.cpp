@@ -86,7 +86,8 @@ const std::set<std::string> not_yet_built = {
 #if defined(_WIN32)
 const std::set<std::string> platform_functions = {};
 #else
-const std::set<std::string> platform_functions = {"platform_set_screen_size"};
+const std::set<std::string> platform_functions = {
+    "platform_set_screen_size", "platform_dc_create", "platform_dc_set_pen", "platform_dc_destroy"};
 #endif
 
 TEST(Exports, EveryPublicFunctionIsCountedOnce) {
