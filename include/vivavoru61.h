@@ -543,9 +543,18 @@ VV_API int32_t VV_CALL disp_clip_vector_slow(const displist *dl,
 /* Drawing                                                                   */
 /* ------------------------------------------------------------------------ */
 
-/* Fills the polygon into the device context with a solid brush of color
- * (0x00BBGGRR, palette-relative), outlined with the current pen when outline
- * is nonzero; the context keeps the brush and pen it had. */
+/* Fills the polygon of count points into the device context with a solid
+ * brush of color (0x00BBGGRR, used as PALETTERGB: the context's palette
+ * supplies the nearest colour), in alternate fill mode.  With outline 0 no
+ * outline is drawn and the right and bottom boundaries stay unfilled, as GDI
+ * fills; with a nonzero outline the context's current pen draws it.  The
+ * steps are GDI's: CreateSolidBrush, SelectObject, GetStockObject(NULL_PEN)
+ * and SelectObject when outline is 0, Polygon, then the old brush selected
+ * again, the new one deleted and the old pen selected again, so the context
+ * keeps the brush and pen it had.  When the brush cannot be created or
+ * selected (a null dc) nothing is drawn.  On POSIX dc is the library's device
+ * context of vivavoru61_platform.h and draws the same pixels.
+ * Safety: a null points array draws nothing, on both platforms. */
 VV_API void VV_CALL displist_draw_plate(vv_dc dc, const clip_point *points,
                                         int32_t count, uint32_t color,
                                         int32_t outline);

@@ -99,11 +99,14 @@ void fill_work::release() {
 
 bool fill_polygon(const surface &s, fill_work &work, const clip_point *points, size_t count,
                   uint32_t pixel) {
-    // Only edges that cross a row of the surface can change a pixel of it.
+    // Only edges that cross a row of the surface can change a pixel of it,
+    // and of those only the ones not wholly right of it: their crossings
+    // lie right of every pixel centre of the row.
     auto visible_rows = [&](size_t i, clip_point &top, clip_point &bottom, int64_t &first,
                             int64_t &end) {
         clip_point p = points[i], q = points[i + 1 == count ? 0 : i + 1];
         if (p.y == q.y) return false;  // horizontal edges cross no row
+        if (p.x >= s.width && q.x >= s.width) return false;
         top = p.y < q.y ? p : q;
         bottom = p.y < q.y ? q : p;
         first = std::max<int64_t>(top.y, 0);
@@ -132,9 +135,11 @@ bool fill_polygon(const surface &s, fill_work &work, const clip_point *points, s
         while (next < n && edges[next].y_first == y) active[n_active++] = &edges[next++];
         sort_by_x(active, n_active);
         uint32_t *r = row(s, y);
-        for (size_t k = 0; k + 1 < n_active; k += 2) {
+        // With an odd number left, the partner crossing was dropped: right
+        // of the surface, so the span runs to its end.
+        for (size_t k = 0; k < n_active; k += 2) {
             int64_t x0 = std::max<int64_t>(active[k]->x, 0);
-            int64_t x1 = std::min<int64_t>(active[k + 1]->x, s.width);
+            int64_t x1 = k + 1 < n_active ? std::min<int64_t>(active[k + 1]->x, s.width) : s.width;
             if (x0 < x1) std::fill(r + x0, r + x1, pixel);
         }
         ++y;
