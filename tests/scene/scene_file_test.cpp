@@ -52,7 +52,8 @@ TEST(SceneFile, FixtureIsStoredAtTheOffsetsOfTheLayout) {
     ASSERT_EQ(got.size(), 472u);
     EXPECT_EQ(got, stored_scene(dl));
     // A few bytes spelled out, in case the table and the writer shared a slip.
-    EXPECT_EQ(bytes(got.begin() + 16, got.begin() + 24), (bytes{44, 0, 0x12, 0x40, 20, 20, 20, 0x80}));
+    EXPECT_EQ(bytes(got.begin() + 16, got.begin() + 24),
+              (bytes{44, 0, 0x12, 0x40, 20, 20, 20, 0x80}));
     EXPECT_EQ(bytes(got.begin() + 208, got.begin() + 212), (bytes{0x78, 0x56, 0x34, 0x12}));
     EXPECT_EQ(bytes(got.begin() + 220, got.begin() + 224), (bytes{3, 0, 0, 0}));
     EXPECT_EQ(bytes(got.begin() + 380, got.begin() + 384), (bytes{2, 0, 0, 0}));
@@ -135,7 +136,8 @@ TEST(SceneFile, RecordsOf412BytesComeBackWith412Bytes) {
     std::vector<int32_t> ring(96);
     for (int i = 0; i < 96; ++i) ring[i] = i;
     for (int i = 0; i < 3; ++i)
-        object_gen_plate(dl->objects, &dl->object_count, 412, i, ring.data(), 96 - i, 0, OBJ_PLATE, i);
+        object_gen_plate(dl->objects, &dl->object_count, 412, i, ring.data(), 96 - i, 0,
+                         OBJ_PLATE, i);
     ScratchFile file;
     vv_file f = file.create();
     EXPECT_EQ(displist_save(dl, f), 4 + 3 * 412);
