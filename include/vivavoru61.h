@@ -725,29 +725,79 @@ VV_API void VV_CALL zbuffer_poly_line(zbuffer *zb, const zb_vertex *verts,
 /* Scene files                                                               */
 /* ------------------------------------------------------------------------ */
 
-/* Writes header, point block and object block at the file's position.
- * Returns 4 + object_count x object_size. */
+/*
+ * A scene is one run of bytes at the handle's current position: the 220-byte
+ * header (the display list field by field at the offsets of the record's
+ * 32-bit layout, little-endian, on every build), then the point block (an
+ * i32 count P and P records of 52 bytes), then the object block (an i32
+ * count O and O records of object_size bytes, S below), 228 + 52 P + S O
+ * bytes in all.  The records are stored as they lie in memory, per-frame
+ * results included.  The header's three reference slots (offsets 4, 12 and
+ * 208) hold the low 32 bits of the references at saving time and are never
+ * read back.  A scene written by one build loads in every other.
+ *
+ * The library reads and writes only consecutive bytes at the handle's
+ * position (the host may keep data of its own before and after a scene); it
+ * never opens, positions or closes the handle.  Transfers go on after short
+ * reads and writes (and, on POSIX, interrupted calls).
+ *
+ * A block is valid when its count is not negative, its records are at least
+ * 28 bytes (the common header and the shortest tail: a vector, a plate
+ * without vertices) and its records part is at most 2^31 - 5 bytes, so that
+ * its size 4 + count x size is a positive i32.  A block with count 0 is
+ * valid whatever the record size.
+ *
+ * Safety: a failed or short write is lost data and returns 0; the saves do
+ * not report success for a scene that did not reach the file.  The saves
+ * refuse (0, nothing written) a block that is not valid, records beyond the
+ * malloc block of their table, and a null table with records, so that every
+ * scene the library writes it can read back.  A failed read never leaves a
+ * half-loaded scene: see displist_open.
+ */
+
+/* Writes the header, the point block and the object block.  Returns
+ * 4 + object_count x object_size; 0 when dl is null, a block is refused or
+ * any write fails or comes up short (the scene is then incomplete in the
+ * file). */
 VV_API int32_t VV_CALL displist_save(const displist *dl, vv_file file);
 
-/* Reads a scene written by displist_save; keeps the display list's own
- * z-buffer.  Returns 4 + O x S of the scene read. */
+/* Reads a scene into dl, replacing its tables (the old ones are freed) and
+ * every setting except its z-buffer reference; the tables get exactly the
+ * stored counts (null references for 0).  Returns 4 + O x S of the scene
+ * read.
+ * Safety: the whole scene is read before dl changes.  On a short read
+ * anywhere (inside the header or a block), a negative count, records below
+ * 28 bytes, or a block larger than 2^31 - 5 bytes, than the file holds or
+ * than memory allows, it returns 0 and dl keeps its settings, tables, counts
+ * and z-buffer.  A regular file's remaining length is checked before
+ * anything is allocated; from a pipe or other stream the records are read in
+ * chunks of growing size (from 1 MiB), so a count claiming more than arrives
+ * never allocates much more than what did.  The bytes consumed by a failed
+ * call are not put back.  0 for a null dl, without a transfer. */
 VV_API int32_t VV_CALL displist_open(displist *dl, vv_file file);
 
-/* Writes a point block (count, records); returns 4 + count x 52. */
+/* Writes a point block (count, records); returns 4 + count x 52, or 0 when
+ * the block is refused or a write fails. */
 VV_API int32_t VV_CALL point_save(const point_rec *table, int32_t count,
                                   vv_file file);
 
-/* Replaces *ref with a point block read from the file; returns 4 + 52 x the
- * count read. */
+/* Frees *ref, then reads a point block into a new table of exactly the count
+ * read (null for 0); returns 4 + 52 x the count read.
+ * Safety: on failure (as displist_open) returns 0 with *ref null and *count
+ * 0: never a count claiming records that were not allocated and read. */
 VV_API int32_t VV_CALL point_open(point_rec **ref, int32_t *count,
                                   vv_file file);
 
-/* Writes an object block; returns 4 + count x size. */
+/* Writes an object block of records of size bytes; returns 4 + count x
+ * size, or 0 when the block is refused or a write fails. */
 VV_API int32_t VV_CALL object_save(const void *table, int32_t count,
                                    int32_t size, vv_file file);
 
-/* Replaces *ref with an object block read from the file; returns 4 + size x
- * the count read. */
+/* Frees *ref, then reads an object block of records of size bytes into a
+ * new table of exactly the count read (null for 0); returns 4 + size x the
+ * count read.
+ * Safety: on failure (as displist_open, size below 28 with records
+ * included) returns 0 with *ref null and *count 0. */
 VV_API int32_t VV_CALL object_open(void **ref, int32_t *count, int32_t size,
                                    vv_file file);
 

@@ -56,9 +56,6 @@ const std::set<std::string> not_yet_built = {
 
     // z-buffer drawing
     "zbuffer_poly", "zbuffer_poly_border", "zbuffer_poly_border_and_mask", "zbuffer_poly_line",
-
-    // scene files
-    "displist_save", "displist_open", "point_save", "point_open", "object_save", "object_open",
 };
 
 #if defined(_WIN32)
