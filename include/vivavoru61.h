@@ -433,46 +433,75 @@ VV_API void VV_CALL object_reset(void **ref, int32_t *count, int32_t keep);
  * bounds test. */
 VV_API void *VV_CALL object_get_ptr(void *table, int32_t i, int32_t size);
 
-/* Appends a text record anchored at point anchor; returns its index, or 0
- * with nothing changed when refused (null table, anchor -1). */
+/*
+ * The generators write record *count of the table: kind (its low 16 bits),
+ * select_bits 0, value1, value2 and the kind's tail, and nothing else of the
+ * record (depth_key and a plate's shade keep what the slot held).  They
+ * return the record's index and raise *count, or return 0 with nothing
+ * changed when refused; a host tells a refusal from index 0 by the count.
+ * Safety: besides the refusals named below, a record is refused when it
+ * would not lie wholly inside the table's block (the table is full, or
+ * *count is negative) or when size is too small for the kind's tail: a plate
+ * of m vertices needs 28 + 4 m bytes (at most 4 in the default 44), a vector
+ * 28, a text of L characters 25 + L (at most 19 in 44).  Nothing is cut.
+ */
+
+/* Appends a text record anchored at point anchor, the text copied with its
+ * zero byte from offset 24; the tag is left as the slot held it.  Refused:
+ * null table, anchor -1, a text too long for size.  Safety: a null text is
+ * stored as the empty text. */
 VV_API int32_t VV_CALL object_gen_text(void *table, int32_t *count,
                                        int32_t size, int32_t value1,
                                        int32_t anchor, const char *text,
                                        int32_t value2, int32_t kind);
 
-/* Appends a plate of the low 16 bits of n vertices; returns its index, or 0
- * with nothing changed when refused (null table). */
+/* Appends a plate of m = the low 16 bits of n vertices (65540 counts as 4),
+ * copying indices[0 .. m - 1] unchanged (-1 included) and setting its tag to
+ * the low 16 bits of tag.  Refused: null table, more vertices than size
+ * holds. */
 VV_API int32_t VV_CALL object_gen_plate(void *table, int32_t *count,
                                         int32_t size, int32_t value1,
                                         const int32_t *indices, int32_t n,
                                         int32_t value2, int32_t kind,
                                         int32_t tag);
 
-/* Appends a vector between points a and b, the smaller index first; returns
- * its index, or 0 with nothing changed when refused (null table, index -1). */
+/* Appends a vector between points a and b, the smaller index (signed) first,
+ * so either direction gives the same record; the tag is left as the slot held
+ * it.  Refused: null table, a or b equal to -1, size below 28. */
 VV_API int32_t VV_CALL object_gen_vector(void *table, int32_t *count,
                                          int32_t size, int32_t value1,
                                          int32_t a, int32_t b, int32_t value2,
                                          int32_t kind);
 
-/* Clears the mask bits (mask 1 when its low 16 bits are 0) in select_bits of
- * the records of the given kind: all records for start -1, else only start. */
+/* Clears the mask bits (the low 16 bits of mask; 1 when those are 0) in
+ * select_bits of the records whose kind equals the low 16 bits of kind:
+ * records 0 .. count - 1 for start -1, else only record start (count is not
+ * consulted then).  Nothing for a null table.  Safety: records outside the
+ * table's block are not visited. */
 VV_API void VV_CALL object_clear_bit(void *table, int32_t count, int32_t size,
                                      int32_t start, int32_t kind,
                                      int32_t mask);
 
-/* Lists, in increasing order and at most room of them, the indices of the
- * records of the given kind that share a bit with mask; returns how many. */
+/* Lists in out, in increasing order and at most room of them, the indices of
+ * the records 0 .. count - 1 whose kind equals the low 16 bits of kind and
+ * whose select_bits share a bit with the mask (the low 16 bits of mask; 1
+ * when those are 0); returns how many it stored.  0 for a null table.
+ * Safety: with room below 1 nothing is written and 0 returned; records
+ * outside the table's block are not visited. */
 VV_API int32_t VV_CALL object_get_selected(const void *table, int32_t count,
                                            int32_t size, int32_t *out,
                                            int32_t room, int32_t kind,
                                            int32_t mask);
 
-/* Copies the tag of every record of source into the same record of table. */
+/* Sets the tag of records 0 .. count - 1 to the tag of the same record of
+ * source, a second table of the same record size that the host keeps at
+ * least count records long.  Nothing else changes; nothing for a null table.
+ * Safety: stops at the end of table's block. */
 VV_API void VV_CALL object_set_selected_char(void *table, int32_t count,
                                              int32_t size, const void *source);
 
-/* Sets the tag of record i to values[i] for i < count. */
+/* Sets the tag of record i to values[i] for i < count, nothing else.  Nothing
+ * for a null table.  Safety: stops at the end of the table's block. */
 VV_API void VV_CALL object_set_selected_int(void *table, int32_t count,
                                             int32_t size,
                                             const uint16_t *values);
@@ -529,41 +558,114 @@ VV_API zbuffer *VV_CALL zbuffer_init(zbuffer *zb, int32_t width,
 /* One frame: set-up, transformation, visibility, depth keys, shading        */
 /* ------------------------------------------------------------------------ */
 
-/* Derives the view limits and scales from window size, view size and lens;
- * with DL_ZBUFFER sizes the attached z-buffer to the window and clears it. */
+/* Call once per frame, before any transformation: derives min_dim, the
+ * aspect factors, par_lim, persp_lim_x/z, units_per_pixel and par_lim_x/z
+ * from width, height, view_size and lens (aspect_x, aspect_z and
+ * units_per_pixel are stored as 32-bit floats before later steps use them:
+ * a 10 x 7 window has persp_lim_x 69).  With DL_ZBUFFER it copies width and
+ * height into the attached z-buffer and clears it with zbuffer_reset;
+ * without the flag the z-buffer is not touched.
+ * Safety: with DL_ZBUFFER but no z-buffer attached the z-buffer step is
+ * skipped.  A window whose cells do not fit the z-buffer's planes (or a
+ * negative size) is stored in the z-buffer, which then clears and draws
+ * nothing until the window fits again.  A width, height or smaller side of
+ * 0 gives 0 for the real quotients that would divide by it, and every
+ * integer division by 0 gives 0, so no window size or setting faults. */
 VV_API void VV_CALL displist_before_paint(displist *dl);
 
-/* Projects a view-space point to the screen; writes *sz only when
- * DL_DEPTH_OUT is set (sz may then be null otherwise). */
+/* Projects a view-space point (vx, vy depth, vz) to the screen, with the
+ * view centre at (width >> 1, height >> 1) and each quotient truncated
+ * toward the centre.  Writes the screen depth into *sz only when DL_DEPTH_OUT
+ * is set: parallel view ((10000 - vy) scaled, growing toward the viewer),
+ * perspective view (vy scaled, growing with the distance).  The host keeps
+ * vy >= near_persp > 0 in the perspective view.
+ * Safety: *sz is never touched without DL_DEPTH_OUT, nor when sz is null.
+ * Products are formed in 64 bits, so every result that fits 32 bits is
+ * exact; a result beyond is clamped to the i32 range.  A zero divisor
+ * (vy x 200 = 0, view_size 0, a depth divisor of 0) gives a quotient of 0:
+ * the point lands on the centre, the depth is 0. */
 VV_API void VV_CALL disp_clipGetScreenCoors(const displist *dl, int32_t *sx,
                                             int32_t *sy, int32_t *sz,
                                             int32_t vx, int32_t vy,
                                             int32_t vz);
 
-/* Fills a point's view coordinates, outcode and screen position. */
+/* Rotates the point's world position into view space (about the eye in the
+ * perspective view, about the world origin and then panned in the parallel
+ * view), each line truncated by / 1000 on its own; stores vx, vy, vz and the
+ * outcode; for outcode 0 projects it into sx, sy (and sz with
+ * DL_DEPTH_OUT), otherwise sets sx = sy = -1 and leaves sz alone.  The
+ * record need not belong to the display list.  Needs a displist_before_paint
+ * with the current window, view size and lens.
+ * Safety: products and sums are formed in 64 bits, so every value that fits
+ * the 32-bit computation is exact; a view coordinate beyond the i32 range
+ * is clamped to it (a far-off point stays far off, on its side). */
 VV_API void VV_CALL displist_transform_point(const displist *dl,
                                              point_rec *pt);
 
-/* Transforms points 0 .. point_count - 1 of the display list. */
+/* displist_transform_point on points 0 .. point_count - 1 of the display
+ * list, in order.  Does nothing when the display list has no point table. */
 VV_API void VV_CALL displist_transform_point_all(displist *dl);
 
 /* Screen position of a world point: 1 and (*sx, *sy) written when it is
- * inside the view volume, else 0 and nothing written. */
+ * inside the view volume, else 0 and nothing written.  The point table is
+ * not touched. */
 VV_API int32_t VV_CALL displist_get_screen_coord(const displist *dl,
                                                  int32_t *sx, int32_t *sy,
                                                  int32_t x, int32_t y,
                                                  int32_t z);
 
-/* 1 when the plate's front side faces the viewer, else 0. */
+/*
+ * Plate records handed to the three operations below may come from a scene
+ * file.  The display list's object_size is taken as the size of every record
+ * (also of a plate passed by reference), and a record is read only within it:
+ * a plate of object_size bytes holds at most (object_size - 28) / 4 vertex
+ * indices, at most 16376 in the largest record.  An index names a point when
+ * it is at least 0 and below point_count.
+ */
+
+/* 1 when the plate's front side faces the viewer, else 0.  With P0, P1, P2 the
+ * points of its first three vertices, A = P1 - P0, B = P1 - P2 and the normal
+ * N = A x B over (vx, vy, vz), in 32-bit wrap-around arithmetic: the parallel
+ * view sees the plate when Ny < 0, the perspective view when N . P0 < 0.  An
+ * edge-on plate or collinear first vertices (0) are not visible.  Only the
+ * DL_PERSPECTIVE flag is read of the settings.
+ * Safety: 0, reading nothing outside the record or the point table, when dl,
+ * plate or the point table is null, the plate has fewer than three vertices
+ * or a vertex_count its record cannot hold, or one of its first three indices
+ * names no point. */
 VV_API int32_t VV_CALL displist_IsVisible(const displist *dl,
                                           const void *plate);
 
-/* Writes the depth key of every text, vector and plate (larger is farther);
- * does nothing with DL_ZBUFFER set. */
+/* Writes the depth key of every text, vector and plate, larger farther.  The
+ * perspective view keys by squared distance from the eye, the parallel view by
+ * the depth vy, of the text's anchor, of the vector's midpoint (each component
+ * the sum of the ends shifted right by one bit: -7 gives -4) or of the mean of
+ * the plate's vertices (each sum divided by vertex_count, truncating: -7 / 2
+ * gives -3); sums and squares wrap in 32 bits.  Records of any other kind keep
+ * their keys.  Does nothing with DL_ZBUFFER set.
+ * Safety: a record whose key cannot be formed keeps its key: a plate with
+ * vertex_count 0 (no vertex to average over), a negative one or one its record
+ * cannot hold, an anchor, end or vertex index that names no point, a text or
+ * vector record too small for its tail.  Nothing is done when dl, the point
+ * table or the object table is null, or object_size is below 20. */
 VV_API void VV_CALL displist_set_depth(displist *dl);
 
-/* Gives the plate a flat shade from the light, first .. first + count - 1
- * (1 .. 7 with DL_DEPTH_OUT), and adds it to its vertices' accumulators. */
+/* Gives the plate a flat shade from the light and adds it to its vertices.
+ * The normal of the back-face test, formed in double precision from the same
+ * integer edges, each component stored as a float, and the light vector give
+ * the cosine c = N . light / (hypot_F3(N) x light_len), 0 when either length
+ * is 0, clamped to 1.0 from above only.  The shade is first + trunc((count - 1)
+ * x c), at least first, so first .. first + count - 1; with DL_DEPTH_OUT it is
+ * 1 + trunc(6 c), at least 1, and first and count are ignored.  It is stored in
+ * the plate's shade and passed to point_distribute with the plate's vertex
+ * list, so each listed vertex, in order, adds it to shade_sum and counts it.
+ * Safety: a plate without a normal (fewer than three vertices, one of the
+ * first three indices naming no point, or a null point table) gets c = 0, the
+ * lowest shade, and its vertices still receive it (point_distribute passes
+ * over indices outside the table); a plate whose vertex_count is negative or
+ * more than its record holds gets the lowest shade and no vertex is touched;
+ * a record too small for a shade (object_size below 28), a null dl or plate:
+ * nothing is written. */
 VV_API void VV_CALL displist_shade_plate(displist *dl, void *plate,
                                          int32_t first, int32_t count);
 
@@ -571,36 +673,67 @@ VV_API void VV_CALL displist_shade_plate(displist *dl, void *plate,
 /* Clipping                                                                  */
 /* ------------------------------------------------------------------------ */
 
-/* Clips the polygon (closed != 0) or polyline of count points against the
- * view volume into at most 4 x count screen points; depths receives screen
- * depths when DL_DEPTH_OUT is set.  Returns the number of points written. */
+/* Clips the polygon (closed != 0) or open line of count transformed points
+ * against the top, bottom, left, right and near planes of the view volume
+ * (the side planes lie 10 % of the half window beyond its edges) and writes
+ * the visible part as screen points, in input order; depths receives a
+ * screen depth per point when DL_DEPTH_OUT is set.  Returns the number of
+ * points written, at most 4 x count; the output arrays need that room.  0
+ * when nothing is visible, also when every point lies beyond one and the
+ * same plane (nothing is written then).  Points needing no cut are copied
+ * from their stored sx, sy (and sz), not projected again; a cut polygon may
+ * start at another vertex than its input.  An edge whose cut has a zero
+ * denominator gets no cut point, which can leave a single vertex.
+ * Safety: returns 0 and writes nothing for a null display list, list or
+ * output, a count of 0 or less or above 268435455, and a null entry in the
+ * list.  depths is never touched without DL_DEPTH_OUT, nor when it is null.
+ * The cut products are formed in 64 bits: exact within 32 bits, clamped
+ * beyond.  A strongly non-convex polygon is clipped exactly however much
+ * room its cuts need on the way; one whose clipped outline would have more
+ * than 4 x count vertices is dropped (0, nothing written) rather than cut
+ * short into another shape. */
 VV_API int32_t VV_CALL disp_clipObject(const displist *dl,
                                        point_rec *const *points,
                                        int32_t count, clip_point *out,
                                        int32_t *depths, int32_t closed);
 
-/* As disp_clipObject, with view depth, shade and extra per vertex. */
+/* As disp_clipObject, with z-buffer vertices: depth is the view depth vy,
+ * shade the point's shade_sum / shade_count (0 for a count of 0), extra the
+ * point's extra, spare 0; shade and extra are interpolated at cuts. */
 VV_API int32_t VV_CALL disp_clipObject_slow(const displist *dl,
                                             point_rec *const *points,
                                             int32_t count, clip_vertex *out,
                                             int32_t *depths, int32_t closed);
 
-/* Clips a plate record as a closed polygon. */
+/* Clips a plate record as a closed polygon through disp_clipObject, its
+ * points looked up in the display list's point table.  The plate clipping
+ * uses a module-level table of 96 point references: two calls must not
+ * overlap (disp_clip_plate_slow has its own table).
+ * Safety: a plate of more than 96 vertices gets a table of its own for the
+ * call (0 when that cannot be allocated).  Returns 0 and writes nothing for
+ * a null display list or plate, a display list without a point table, a
+ * vertex_count of 0 or less or more than a record of object_size bytes
+ * holds ((object_size - 28) / 4), and a vertex index that is negative or
+ * not below point_count. */
 VV_API int32_t VV_CALL disp_clip_plate(const displist *dl, const void *plate,
                                        clip_point *out, int32_t *depths);
 
-/* Clips a vector record as an open line. */
+/* Clips a vector record as the open line from its from_index point to its
+ * to_index point, through disp_clipObject.
+ * Safety: returns 0 and writes nothing for a null display list or vector,
+ * a display list without a point table and an index that is negative or
+ * not below point_count. */
 VV_API int32_t VV_CALL disp_clip_vector(const displist *dl,
                                         const void *vector, clip_point *out,
                                         int32_t *depths);
 
-/* disp_clip_plate with clip_vertex output. */
+/* disp_clip_plate through disp_clipObject_slow, with its own table. */
 VV_API int32_t VV_CALL disp_clip_plate_slow(const displist *dl,
                                             const void *plate,
                                             clip_vertex *out,
                                             int32_t *depths);
 
-/* disp_clip_vector with clip_vertex output. */
+/* disp_clip_vector through disp_clipObject_slow. */
 VV_API int32_t VV_CALL disp_clip_vector_slow(const displist *dl,
                                              const void *vector,
                                              clip_vertex *out,
@@ -610,9 +743,18 @@ VV_API int32_t VV_CALL disp_clip_vector_slow(const displist *dl,
 /* Drawing                                                                   */
 /* ------------------------------------------------------------------------ */
 
-/* Fills the polygon into the device context with a solid brush of color
- * (0x00BBGGRR, palette-relative), outlined with the current pen when outline
- * is nonzero; the context keeps the brush and pen it had. */
+/* Fills the polygon of count points into the device context with a solid
+ * brush of color (0x00BBGGRR, used as PALETTERGB: the context's palette
+ * supplies the nearest colour), in alternate fill mode.  With outline 0 no
+ * outline is drawn and the right and bottom boundaries stay unfilled, as GDI
+ * fills; with a nonzero outline the context's current pen draws it.  The
+ * steps are GDI's: CreateSolidBrush, SelectObject, GetStockObject(NULL_PEN)
+ * and SelectObject when outline is 0, Polygon, then the old brush selected
+ * again, the new one deleted and the old pen selected again, so the context
+ * keeps the brush and pen it had.  When the brush cannot be created or
+ * selected (a null dc) nothing is drawn.  On POSIX dc is the library's device
+ * context of vivavoru61_platform.h and draws the same pixels.
+ * Safety: a null points array draws nothing, on both platforms. */
 VV_API void VV_CALL displist_draw_plate(vv_dc dc, const clip_point *points,
                                         int32_t count, uint32_t color,
                                         int32_t outline);
@@ -645,29 +787,79 @@ VV_API void VV_CALL zbuffer_poly_line(zbuffer *zb, const zb_vertex *verts,
 /* Scene files                                                               */
 /* ------------------------------------------------------------------------ */
 
-/* Writes header, point block and object block at the file's position.
- * Returns 4 + object_count x object_size. */
+/*
+ * A scene is one run of bytes at the handle's current position: the 220-byte
+ * header (the display list field by field at the offsets of the record's
+ * 32-bit layout, little-endian, on every build), then the point block (an
+ * i32 count P and P records of 52 bytes), then the object block (an i32
+ * count O and O records of object_size bytes, S below), 228 + 52 P + S O
+ * bytes in all.  The records are stored as they lie in memory, per-frame
+ * results included.  The header's three reference slots (offsets 4, 12 and
+ * 208) hold the low 32 bits of the references at saving time and are never
+ * read back.  A scene written by one build loads in every other.
+ *
+ * The library reads and writes only consecutive bytes at the handle's
+ * position (the host may keep data of its own before and after a scene); it
+ * never opens, positions or closes the handle.  Transfers go on after short
+ * reads and writes (and, on POSIX, interrupted calls).
+ *
+ * A block is valid when its count is not negative, its records are at least
+ * 28 bytes (the common header and the shortest tail: a vector, a plate
+ * without vertices) and its records part is at most 2^31 - 5 bytes, so that
+ * its size 4 + count x size is a positive i32.  A block with count 0 is
+ * valid whatever the record size.
+ *
+ * Safety: a failed or short write is lost data and returns 0; the saves do
+ * not report success for a scene that did not reach the file.  The saves
+ * refuse (0, nothing written) a block that is not valid, records beyond the
+ * malloc block of their table, and a null table with records, so that every
+ * scene the library writes it can read back.  A failed read never leaves a
+ * half-loaded scene: see displist_open.
+ */
+
+/* Writes the header, the point block and the object block.  Returns
+ * 4 + object_count x object_size; 0 when dl is null, a block is refused or
+ * any write fails or comes up short (the scene is then incomplete in the
+ * file). */
 VV_API int32_t VV_CALL displist_save(const displist *dl, vv_file file);
 
-/* Reads a scene written by displist_save; keeps the display list's own
- * z-buffer.  Returns 4 + O x S of the scene read. */
+/* Reads a scene into dl, replacing its tables (the old ones are freed) and
+ * every setting except its z-buffer reference; the tables get exactly the
+ * stored counts (null references for 0).  Returns 4 + O x S of the scene
+ * read.
+ * Safety: the whole scene is read before dl changes.  On a short read
+ * anywhere (inside the header or a block), a negative count, records below
+ * 28 bytes, or a block larger than 2^31 - 5 bytes, than the file holds or
+ * than memory allows, it returns 0 and dl keeps its settings, tables, counts
+ * and z-buffer.  A regular file's remaining length is checked before
+ * anything is allocated; from a pipe or other stream the records are read in
+ * chunks of growing size (from 1 MiB), so a count claiming more than arrives
+ * never allocates much more than what did.  The bytes consumed by a failed
+ * call are not put back.  0 for a null dl, without a transfer. */
 VV_API int32_t VV_CALL displist_open(displist *dl, vv_file file);
 
-/* Writes a point block (count, records); returns 4 + count x 52. */
+/* Writes a point block (count, records); returns 4 + count x 52, or 0 when
+ * the block is refused or a write fails. */
 VV_API int32_t VV_CALL point_save(const point_rec *table, int32_t count,
                                   vv_file file);
 
-/* Replaces *ref with a point block read from the file; returns 4 + 52 x the
- * count read. */
+/* Frees *ref, then reads a point block into a new table of exactly the count
+ * read (null for 0); returns 4 + 52 x the count read.
+ * Safety: on failure (as displist_open) returns 0 with *ref null and *count
+ * 0: never a count claiming records that were not allocated and read. */
 VV_API int32_t VV_CALL point_open(point_rec **ref, int32_t *count,
                                   vv_file file);
 
-/* Writes an object block; returns 4 + count x size. */
+/* Writes an object block of records of size bytes; returns 4 + count x
+ * size, or 0 when the block is refused or a write fails. */
 VV_API int32_t VV_CALL object_save(const void *table, int32_t count,
                                    int32_t size, vv_file file);
 
-/* Replaces *ref with an object block read from the file; returns 4 + size x
- * the count read. */
+/* Frees *ref, then reads an object block of records of size bytes into a
+ * new table of exactly the count read (null for 0); returns 4 + size x the
+ * count read.
+ * Safety: on failure (as displist_open, size below 28 with records
+ * included) returns 0 with *ref null and *count 0. */
 VV_API int32_t VV_CALL object_open(void **ref, int32_t *count, int32_t size,
                                    vv_file file);
 
@@ -675,28 +867,63 @@ VV_API int32_t VV_CALL object_open(void **ref, int32_t *count, int32_t size,
 /* Geometry information files                                                */
 /* ------------------------------------------------------------------------ */
 
-/* Stores the first 4 characters of prefix ("geom" for null) as the prefix of
- * numbered names and returns the stored text. */
+/*
+ * Numbered geometry files are named dir + prefix + number + ".dba", the
+ * number with at least four digits ("data/" and 7 give data/geom0007.dba);
+ * with a file name the name is dir + name and prefix and number are unused.
+ * The directory text is used as it stands (the caller supplies its trailing
+ * separator).  A geometry file is one whose first 4 bytes hold GEOM_MAGIC
+ * (15 99 02 00); the library never makes a file valid by itself.
+ *
+ * Safety: a composed name longer than 259 characters (the 260-character
+ * buffer with its zero) is refused: geom_get_file returns VV_INVALID_FILE,
+ * geom_get_file_ptr and geom_get_info null, geom_write_info -1, and no file
+ * is touched, where cutting the name short would open another file.
+ */
+
+/* Stores the first 4 characters of prefix ("geom" for null; an empty text
+ * stores the empty text, which numbered names then replace by "geom") as the
+ * prefix of numbered names, and returns the stored text, which belongs to the
+ * library.  The prefix is one value for all callers of the process. */
 VV_API const char *VV_CALL geom_set_prefix(const char *prefix);
 
-/* Opens dir + name, or dir + prefix + %04d number + ".dba" when name is
- * null, and returns it positioned at 0 when it begins with GEOM_MAGIC;
- * VV_INVALID_FILE otherwise. */
+/* Opens the named file for reading and writing, shared with other readers
+ * and writers, creating it empty when it does not exist (the empty file
+ * stays).  Returns the open handle positioned at offset 0 when the file
+ * begins with GEOM_MAGIC; otherwise closes it and returns VV_INVALID_FILE.
+ * The caller closes the handle (CloseHandle, close). */
 VV_API vv_file VV_CALL geom_get_file(const char *dir, int32_t number,
                                      const char *name);
 
-/* Reads the whole file, or its first 64 bytes with header_only, into buffer
- * (reused when *size is large enough) or a new malloc'd one. */
+/* Reads the whole file, or its first 64 bytes when header_only is nonzero,
+ * and returns the buffer holding them.  A buffer handed in (from malloc) is
+ * reused when it holds the amount; otherwise it is freed, *size (when given)
+ * set to the amount and a new buffer of exactly the amount allocated.  Null
+ * when the file cannot be opened or lacks the magic (buffer and *size left
+ * alone), when it is empty, when memory is short, and when fewer bytes than
+ * the amount can be read (the destination buffer, also the caller's, is then
+ * freed).  The caller frees the result with free.
+ * Safety: a buffer is reused only when the allocator reports it holds the
+ * amount, whatever *size claims and also when no size is given; a smaller
+ * block is replaced like one whose *size is too small. */
 VV_API void *VV_CALL geom_get_file_ptr(const char *dir, int32_t number,
                                        const char *name, int32_t header_only,
                                        void *buffer, uint32_t *size);
 
-/* A new malloc'd buffer holding the whole geometry file, or null. */
+/* geom_get_file_ptr of the whole file into a new buffer: the file's bytes
+ * in a malloc'd buffer the caller frees, or null. */
 VV_API void *VV_CALL geom_get_info(const char *dir, int32_t number,
                                    const char *name);
 
-/* Writes the 12-byte header and the entries of info at the file's start.
- * -1 when the file cannot be opened or lacks the magic, else 1. */
+/* Writes the 12-byte header (magic, entry_count, reserved as little-endian
+ * u32, i16, u16, then the low 32 bits of the entries pointer, which readers
+ * ignore) and entry_count entries of 76 bytes at the start of the file;
+ * later bytes of the file stay as they were.  -1 when the file cannot be
+ * opened or lacks the magic; 1 when everything was written and the file
+ * closed; 0 when a write or the close failed.
+ * Safety: a write that fails or comes up short returns 0 (lost data is never
+ * reported as success).  A null info, a negative entry_count, or null entries
+ * with a positive count write nothing and return 0. */
 VV_API int32_t VV_CALL geom_write_info(const char *dir, int32_t number,
                                        const char *name,
                                        const geom_info *info);

@@ -46,35 +46,15 @@ const std::set<std::string> public_functions = {
 
 // Functions whose family is still being built; this list only shrinks.
 const std::set<std::string> not_yet_built = {
-    // scene model
-    "object_gen_text", "object_gen_plate", "object_gen_vector", "object_clear_bit",
-    "object_get_selected", "object_set_selected_char", "object_set_selected_int",
-
-    // frame set-up and transformation
-    "displist_before_paint", "disp_clipGetScreenCoors", "displist_transform_point",
-    "displist_transform_point_all", "displist_get_screen_coord",
-
-    // clipping
-    "disp_clipObject", "disp_clipObject_slow", "disp_clip_plate", "disp_clip_vector",
-    "disp_clip_plate_slow", "disp_clip_vector_slow",
-
     // z-buffer drawing
     "zbuffer_poly", "zbuffer_poly_border", "zbuffer_poly_border_and_mask", "zbuffer_poly_line",
-
-    // drawing support
-    "displist_IsVisible", "displist_set_depth", "displist_shade_plate", "displist_draw_plate",
-
-    // scene files
-    "displist_save", "displist_open", "point_save", "point_open", "object_save", "object_open",
-
-    // geometry files
-    "geom_set_prefix", "geom_get_file", "geom_get_file_ptr", "geom_get_info", "geom_write_info",
 };
 
 #if defined(_WIN32)
 const std::set<std::string> platform_functions = {};
 #else
-const std::set<std::string> platform_functions = {"platform_set_screen_size"};
+const std::set<std::string> platform_functions = {
+    "platform_set_screen_size", "platform_dc_create", "platform_dc_set_pen", "platform_dc_destroy"};
 #endif
 
 TEST(Exports, EveryPublicFunctionIsCountedOnce) {
