@@ -66,9 +66,6 @@ const std::set<std::string> not_yet_built = {
     "disp_clipObject", "disp_clipObject_slow", "disp_clip_plate", "disp_clip_vector",
     "disp_clip_plate_slow", "disp_clip_vector_slow",
 
-    // z-buffer drawing
-    "zbuffer_poly", "zbuffer_poly_border", "zbuffer_poly_border_and_mask", "zbuffer_poly_line",
-
     // drawing support
     "displist_IsVisible", "displist_set_depth", "displist_shade_plate", "displist_draw_plate",
 
