@@ -687,8 +687,10 @@ VV_API void VV_CALL displist_shade_plate(displist *dl, void *plate,
  * Safety: returns 0 and writes nothing for a null display list, list or
  * output, a count of 0 or less or above 268435455, and a null entry in the
  * list.  depths is never touched without DL_DEPTH_OUT, nor when it is null.
- * The cut products are formed in 64 bits: exact within 32 bits, clamped
- * beyond.  A strongly non-convex polygon is clipped exactly however much
+ * The cuts are computed in 64 bits: exact wherever the 32-bit computation
+ * fits, and long edges of far-off points (products N x delta past 32 bits)
+ * are still cut at the right place; a coordinate beyond the i32 range is
+ * clamped.  A strongly non-convex polygon is clipped exactly however much
  * room its cuts need on the way; one whose clipped outline would have more
  * than 4 x count vertices is dropped (0, nothing written) rather than cut
  * short into another shape. */
