@@ -261,28 +261,35 @@ typedef struct geom_info {
 /* Display list: creation, settings, lifecycle                               */
 /* ------------------------------------------------------------------------ */
 
-/* Allocates a display list with every default set (object_size 44, flags
- * 0x16, light azimuth 30 / elevation 60, view_size 25000, lens 100, window
- * 1 x 1, rounding 0.5 / -0.5) and zb as its z-buffer (may be null).  The
- * scaled sines and cosines stay 0 until displist_set_angles.  Null when
- * memory is short. */
+/* Allocates a display list (malloc) with every default set (object_size 44,
+ * flags 0x16, light azimuth 30 / elevation 60 with the vector (0.433012694,
+ * 0.866025388, 0.25) and length 1, view_size 25000, near_par -20000,
+ * near_persp 20, lens 100, window 1 x 1, depth_bias 1000, depth_scale 50,
+ * aux1 1000, aux2 6, aux3 5, rounding 0.5 / -0.5) and zb as its z-buffer (may
+ * be null); every other field is 0.  The scaled sines and cosines stay 0
+ * until displist_set_angles, although DL_ANGLES_SET is already set.  Null
+ * when memory is short. */
 VV_API displist *VV_CALL displist_create(zbuffer *zb);
 
-/* Sets both counts to 0; with keep 0 also releases the point and object
- * tables and nulls their references.  No setting changes. */
+/* Sets both counts to 0; with keep 0 also releases (free) the point and
+ * object tables and nulls their references, with any other keep the tables
+ * stay allocated for refilling.  No setting changes. */
 VV_API void VV_CALL displist_reset(displist *dl, int32_t keep);
 
 /* Releases the display list and its tables (not its z-buffer) and nulls *ref.
  * A null ref or a null *ref is a harmless no-op. */
 VV_API void VV_CALL displist_destroy(displist **ref);
 
-/* Stores the window size in pixels; derived fields follow at the next
- * displist_before_paint. */
+/* Stores the window size in pixels without any test; derived fields follow
+ * at the next displist_before_paint, which needs both to be positive. */
 VV_API void VV_CALL displist_set_size(displist *dl, int32_t width,
                                       int32_t height);
 
-/* Reduces both angles modulo 360 with the dividend's sign and stores them
- * with their sines and cosines as trunc(v * 1000 + 0.5); sets DL_ANGLES_SET. */
+/* Reduces both angles modulo 360 with the dividend's sign (390 -> 30,
+ * -390 -> -30) and stores them with their sines and cosines as
+ * trunc(v * 1000 + 0.5) in double precision, degrees taken as radians with
+ * the factor 0.017453292522222223.  The half is added whatever the sign, so
+ * cos 180 is -999 and sin -30 is -499.  Sets DL_ANGLES_SET, no other bit. */
 VV_API void VV_CALL displist_set_angles(displist *dl, int32_t rot,
                                         int32_t elev);
 
@@ -290,12 +297,15 @@ VV_API void VV_CALL displist_set_angles(displist *dl, int32_t rot,
 VV_API void VV_CALL displist_get_angles(displist *dl, int32_t *rot,
                                         int32_t *elev);
 
-/* Stores the light azimuth and elevation (degrees) and forms the vector. */
+/* Stores the light azimuth and elevation (degrees, not reduced) and forms
+ * the vector with displist_set_light. */
 VV_API void VV_CALL displist_init_light(displist *dl, int32_t azim,
                                         int32_t elev);
 
-/* Recomputes light_x, light_y, light_z and light_len from light_elev and
- * light_azim. */
+/* Recomputes the light vector from light_elev E and light_azim A:
+ * light_y = sin E, light_x = cos E cos A, light_z = cos E sin A, each formed
+ * in double precision and stored as a float, and light_len = hypot_F3 of the
+ * three stored components. */
 VV_API void VV_CALL displist_set_light(displist *dl);
 
 /* Copies light_x, light_y, light_z. */
@@ -306,17 +316,22 @@ VV_API void VV_CALL displist_get_light(const displist *dl, float *x, float *y,
 VV_API void VV_CALL displist_set_origin(displist *dl, float x, float y,
                                         float z);
 
-/* World = trunc((real - origin) * scale + rounding[real - origin < 0]). */
+/* World = trunc((real - origin) * scale + rounding[real - origin < 0]) per
+ * axis, the difference held as a float, the rest in double precision: with a
+ * positive scale this rounds half away from zero (2.5 -> 3, -2.5 -> -3).
+ * Safety: a result beyond the 32-bit range saturates to INT32_MIN or
+ * INT32_MAX (infinities included), and a NaN result becomes 0. */
 VV_API void VV_CALL displist_real_to_int(const displist *dl, int32_t *x,
                                          int32_t *y, int32_t *z, float rx,
                                          float ry, float rz);
 
-/* Real = world / scale + origin, per axis. */
+/* Real = world / scale + origin, per axis, in double precision, stored as
+ * floats.  Safety: while scale is 0 every axis reports its origin. */
 VV_API void VV_CALL displist_int_to_real(const displist *dl, float *rx,
                                          float *ry, float *rz, int32_t x,
                                          int32_t y, int32_t z);
 
-/* Stores the view size clamped to 500..50000. */
+/* Stores the view size clamped to 500..50000 (world units). */
 VV_API void VV_CALL displist_set_view_size(displist *dl, int32_t size);
 
 /* Stores the pan, each axis clamped to -18500..18500. */
@@ -335,8 +350,13 @@ VV_API void VV_CALL displist_get_eye_loc(const displist *dl, int32_t *x,
 VV_API void VV_CALL displist_get_eye_dest(const displist *dl, int32_t *x,
                                           int32_t *y, int32_t *z);
 
-/* The parallel-view plane position (x, z) that pixel (px, py) shows, from
- * the units_per_pixel of the last displist_before_paint, pan included. */
+/* The parallel-view plane position (x, z) that pixel (px, py) shows:
+ * x = trunc((px - (width >> 1)) * units_per_pixel) + pan_x and
+ * z = trunc(((height >> 1) - py) * units_per_pixel) + pan_z, from the
+ * units_per_pixel of the last displist_before_paint.  Safety: pixel offsets
+ * are exact however far outside the window; a result beyond the 32-bit range
+ * saturates to INT32_MIN or INT32_MAX, and a NaN units_per_pixel counts as an
+ * offset of 0 (the pan alone). */
 VV_API void VV_CALL displist_get_view_coord(const displist *dl, int32_t *x,
                                             int32_t *z, int32_t px,
                                             int32_t py);
@@ -345,30 +365,54 @@ VV_API void VV_CALL displist_get_view_coord(const displist *dl, int32_t *x,
 /* Point table                                                               */
 /* ------------------------------------------------------------------------ */
 
-/* Allocates an uncleared table of n records into *ref (null on failure) and
- * returns 1, or 0 when it could not.  An older table is not released. */
+/*
+ * Point and object tables do not record their capacity: a table is a malloc
+ * block and its capacity is what the block holds.  A table the host installs
+ * itself (in dl->points, dl->objects, or passed to any table operation below)
+ * must therefore come from malloc too, unoffset.
+ *
+ * Safety: no table operation reaches past the block.  The library asks the
+ * allocator for the block's usable size (which may exceed the size asked
+ * for): an addition or a generation whose record would not lie wholly inside
+ * it is refused (0, count unchanged), and the operations that visit records
+ * by index or count skip or stop at records outside it.
+ */
+
+/* Allocates an uncleared table of n records (n x 52 bytes) into *ref and
+ * returns 1, or 0 with a null *ref when memory is short or n is negative or
+ * too large for the address space.  An older table is not released. */
 VV_API int32_t VV_CALL point_init(point_rec **ref, int32_t n);
 
-/* Sets *count to 0; with keep 0 also releases the table and nulls *ref. */
+/* Sets *count to 0; with keep 0 also releases the table (a null *ref is
+ * fine) and nulls *ref. */
 VV_API void VV_CALL point_reset(point_rec **ref, int32_t *count, int32_t keep);
 
 /* The record at index i, or null when table is null.  No bounds test. */
 VV_API point_rec *VV_CALL point_get_ptr(point_rec *table, int32_t i);
 
-/* Appends a point (x, y, z, extra 256) and returns its index; 0 and nothing
- * added when table is null. */
+/* Writes x, y, z and extra 256 into record *count (nothing else) and returns
+ * its index, raising *count.  Returns 0 and adds nothing when table is null.
+ * Safety: also 0 with nothing added when record *count does not lie inside
+ * the table's block (the table is full, or *count is negative).  A host tells
+ * a refusal from index 0 by the count, which grows only on success. */
 VV_API int32_t VV_CALL point_add(point_rec *table, int32_t *count, int32_t x,
                                  int32_t y, int32_t z);
 
 /* Converts real coordinates with displist_real_to_int and appends the point
- * to the display list's table, as point_add. */
+ * to dl->points with point_add, whose result it returns (0 and nothing added
+ * when the table is absent or full). */
 VV_API int32_t VV_CALL displist_add(displist *dl, float x, float y, float z);
 
-/* Adds shade to shade_sum and 1 to shade_count of every listed point. */
+/* Adds shade to shade_sum and 1 to shade_count of the points indices[0] to
+ * indices[n - 1], in order (an index listed twice counts twice).  Nothing
+ * for a null table or n <= 0.  Safety: an index whose record lies outside
+ * the table's block (negative, or beyond the capacity) is skipped. */
 VV_API void VV_CALL point_distribute(point_rec *table, const int32_t *indices,
                                      int32_t n, int32_t shade);
 
-/* Zeroes shade_sum and shade_count of records 0 .. n - 1. */
+/* Zeroes shade_sum and shade_count of records 0 .. n - 1 and nothing else.
+ * Nothing for a null table.  Safety: stops at the end of the table's
+ * block. */
 VV_API void VV_CALL point_reset_shade(point_rec *table, int32_t n);
 
 /* ------------------------------------------------------------------------ */
@@ -376,55 +420,88 @@ VV_API void VV_CALL point_reset_shade(point_rec *table, int32_t n);
 /* ------------------------------------------------------------------------ */
 
 /* Allocates an uncleared table of n records of size bytes into *ref and
- * returns 1, or 0 (and a null *ref) when it could not. */
+ * returns 1, or 0 with a null *ref when memory is short or n or size is
+ * negative or n x size too large for the address space.  An older table is
+ * not released.  Pass the display list's object_size. */
 VV_API int32_t VV_CALL object_init(void **ref, int32_t n, int32_t size);
 
-/* Sets *count to 0; with keep 0 also releases the table and nulls *ref. */
+/* Sets *count to 0; with keep 0 also releases the table (a null *ref is
+ * fine) and nulls *ref. */
 VV_API void VV_CALL object_reset(void **ref, int32_t *count, int32_t keep);
 
-/* The record at index i of size bytes, or null when table is null. */
+/* The record at index i of size bytes, or null when table is null.  No
+ * bounds test. */
 VV_API void *VV_CALL object_get_ptr(void *table, int32_t i, int32_t size);
 
-/* Appends a text record anchored at point anchor; returns its index, or 0
- * with nothing changed when refused (null table, anchor -1). */
+/*
+ * The generators write record *count of the table: kind (its low 16 bits),
+ * select_bits 0, value1, value2 and the kind's tail, and nothing else of the
+ * record (depth_key and a plate's shade keep what the slot held).  They
+ * return the record's index and raise *count, or return 0 with nothing
+ * changed when refused; a host tells a refusal from index 0 by the count.
+ * Safety: besides the refusals named below, a record is refused when it
+ * would not lie wholly inside the table's block (the table is full, or
+ * *count is negative) or when size is too small for the kind's tail: a plate
+ * of m vertices needs 28 + 4 m bytes (at most 4 in the default 44), a vector
+ * 28, a text of L characters 25 + L (at most 19 in 44).  Nothing is cut.
+ */
+
+/* Appends a text record anchored at point anchor, the text copied with its
+ * zero byte from offset 24; the tag is left as the slot held it.  Refused:
+ * null table, anchor -1, a text too long for size.  Safety: a null text is
+ * stored as the empty text. */
 VV_API int32_t VV_CALL object_gen_text(void *table, int32_t *count,
                                        int32_t size, int32_t value1,
                                        int32_t anchor, const char *text,
                                        int32_t value2, int32_t kind);
 
-/* Appends a plate of the low 16 bits of n vertices; returns its index, or 0
- * with nothing changed when refused (null table). */
+/* Appends a plate of m = the low 16 bits of n vertices (65540 counts as 4),
+ * copying indices[0 .. m - 1] unchanged (-1 included) and setting its tag to
+ * the low 16 bits of tag.  Refused: null table, more vertices than size
+ * holds. */
 VV_API int32_t VV_CALL object_gen_plate(void *table, int32_t *count,
                                         int32_t size, int32_t value1,
                                         const int32_t *indices, int32_t n,
                                         int32_t value2, int32_t kind,
                                         int32_t tag);
 
-/* Appends a vector between points a and b, the smaller index first; returns
- * its index, or 0 with nothing changed when refused (null table, index -1). */
+/* Appends a vector between points a and b, the smaller index (signed) first,
+ * so either direction gives the same record; the tag is left as the slot held
+ * it.  Refused: null table, a or b equal to -1, size below 28. */
 VV_API int32_t VV_CALL object_gen_vector(void *table, int32_t *count,
                                          int32_t size, int32_t value1,
                                          int32_t a, int32_t b, int32_t value2,
                                          int32_t kind);
 
-/* Clears the mask bits (mask 1 when its low 16 bits are 0) in select_bits of
- * the records of the given kind: all records for start -1, else only start. */
+/* Clears the mask bits (the low 16 bits of mask; 1 when those are 0) in
+ * select_bits of the records whose kind equals the low 16 bits of kind:
+ * records 0 .. count - 1 for start -1, else only record start (count is not
+ * consulted then).  Nothing for a null table.  Safety: records outside the
+ * table's block are not visited. */
 VV_API void VV_CALL object_clear_bit(void *table, int32_t count, int32_t size,
                                      int32_t start, int32_t kind,
                                      int32_t mask);
 
-/* Lists, in increasing order and at most room of them, the indices of the
- * records of the given kind that share a bit with mask; returns how many. */
+/* Lists in out, in increasing order and at most room of them, the indices of
+ * the records 0 .. count - 1 whose kind equals the low 16 bits of kind and
+ * whose select_bits share a bit with the mask (the low 16 bits of mask; 1
+ * when those are 0); returns how many it stored.  0 for a null table.
+ * Safety: with room below 1 nothing is written and 0 returned; records
+ * outside the table's block are not visited. */
 VV_API int32_t VV_CALL object_get_selected(const void *table, int32_t count,
                                            int32_t size, int32_t *out,
                                            int32_t room, int32_t kind,
                                            int32_t mask);
 
-/* Copies the tag of every record of source into the same record of table. */
+/* Sets the tag of records 0 .. count - 1 to the tag of the same record of
+ * source, a second table of the same record size that the host keeps at
+ * least count records long.  Nothing else changes; nothing for a null table.
+ * Safety: stops at the end of table's block. */
 VV_API void VV_CALL object_set_selected_char(void *table, int32_t count,
                                              int32_t size, const void *source);
 
-/* Sets the tag of record i to values[i] for i < count. */
+/* Sets the tag of record i to values[i] for i < count, nothing else.  Nothing
+ * for a null table.  Safety: stops at the end of the table's block. */
 VV_API void VV_CALL object_set_selected_int(void *table, int32_t count,
                                             int32_t size,
                                             const uint16_t *values);
@@ -434,16 +511,29 @@ VV_API void VV_CALL object_set_selected_int(void *table, int32_t count,
 /* ------------------------------------------------------------------------ */
 
 /* Bytes per plane for the current screen: (width + 4, at least 800) x
- * (height + 4, at least 600) x 4. */
+ * (height + 4, at least 600) x 4.  The screen is the primary screen's size
+ * (GetSystemMetrics) in the Windows DLL and the size given to
+ * platform_set_screen_size (default 1920 x 1080) in the POSIX build.
+ * Safety: a screen whose plane size does not fit in 32 bits gives 0. */
 VV_API uint32_t VV_CALL zbuffer_get_size(void);
 
-/* Allocates a z-buffer record with both planes of zbuffer_get_size bytes. */
+/* Allocates a z-buffer record with both planes of zbuffer_get_size bytes
+ * (not cleared); valid is 1, capacity the plane size, and width, height and
+ * background are 0 until zbuffer_init sets them.  Returns null when the
+ * record cannot be allocated.  Safety: when a plane cannot be allocated (or
+ * the plane size is 0) it frees what it allocated and returns null, so a
+ * z-buffer of the library always has both planes. */
 VV_API zbuffer *VV_CALL zbuffer_create(void);
 
-/* Frees the planes and the record and nulls *ref; a null *ref is a no-op. */
+/* Frees the planes (each only if present) and the record and nulls *ref; a
+ * null *ref (or a null ref) is a no-op. */
 VV_API void VV_CALL zbuffer_destroy(zbuffer **ref);
 
-/* Writes background into the first width x height colour cells. */
+/* Writes background into the first width x height colour cells; cells
+ * beyond are left as they are, and a width or height of 0 clears nothing.
+ * Safety: when width or height is negative, or width x height cells do not
+ * fit in capacity bytes, nothing is written; an absent plane is skipped.
+ * The same holds for both resets below and for every drawing operation. */
 VV_API void VV_CALL zbuffer_reset_color(zbuffer *zb);
 
 /* Writes ZB_EMPTY_DEPTH into the first width x height depth cells. */
@@ -452,9 +542,15 @@ VV_API void VV_CALL zbuffer_reset_depth(zbuffer *zb);
 /* zbuffer_reset_color, then zbuffer_reset_depth. */
 VV_API void VV_CALL zbuffer_reset(zbuffer *zb);
 
-/* Creates the z-buffer when zb is null, replaces it when the screen needs
- * larger planes, sets width, height and background and clears it.  Returns
- * the z-buffer to use from now on, or null. */
+/* Creates the z-buffer when zb is null, or replaces it (freeing the old
+ * record, whose pointer is then dead) when zbuffer_get_size is now strictly
+ * greater than its capacity; a record at least as large is kept, whatever
+ * width and height are asked for.  Then sets width, height and background
+ * and clears both planes.  Returns the z-buffer to use from now on (store it
+ * in every display list that draws into it), or null when a creation failed
+ * (a replaced record is already freed then).  Safety: a width and height
+ * whose cells do not fit the planes are stored, but nothing is cleared or
+ * drawn until they fit. */
 VV_API zbuffer *VV_CALL zbuffer_init(zbuffer *zb, int32_t width,
                                      int32_t height, uint32_t background);
 

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds and runs the whole test suite: the native build, the native build
 # under AddressSanitizer and UndefinedBehaviorSanitizer, and the Windows DLL
-# under Wine.  Fails when any suite fails.
+# under Wine, then a bounded run of every fuzz target (scripts/fuzz.sh).
+# Fails when any suite fails or the fuzzing finds anything.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
@@ -14,4 +15,5 @@ for preset in native-release native-asan mingw-i686; do
   cmake --build --preset "$preset" -j "$jobs"
   ctest --preset "$preset" -j "$jobs"
 done
+scripts/fuzz.sh --bounded
 echo "all suites passed"

@@ -46,22 +46,6 @@ const std::set<std::string> public_functions = {
 
 // Functions whose family is still being built; this list only shrinks.
 const std::set<std::string> not_yet_built = {
-    // scene model
-    "displist_create", "displist_reset", "displist_destroy", "displist_set_size",
-    "displist_set_angles", "displist_get_angles", "displist_init_light", "displist_set_light",
-    "displist_get_light", "displist_set_origin", "displist_real_to_int", "displist_int_to_real",
-    "displist_set_view_size", "displist_set_pan", "displist_get_pan", "displist_get_eye_loc",
-    "displist_get_eye_dest", "displist_get_view_coord", "displist_add",
-    "point_init", "point_reset", "point_get_ptr", "point_add", "point_distribute",
-    "point_reset_shade",
-    "object_init", "object_reset", "object_get_ptr", "object_gen_text", "object_gen_plate",
-    "object_gen_vector", "object_clear_bit", "object_get_selected", "object_set_selected_char",
-    "object_set_selected_int",
-
-    // z-buffer surface
-    "zbuffer_get_size", "zbuffer_create", "zbuffer_destroy", "zbuffer_reset_color",
-    "zbuffer_reset_depth", "zbuffer_reset", "zbuffer_init",
-
     // frame set-up and transformation
     "displist_before_paint", "disp_clipGetScreenCoors", "displist_transform_point",
     "displist_transform_point_all", "displist_get_screen_coord",

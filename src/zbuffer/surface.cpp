@@ -1,0 +1,103 @@
+// The z-buffer's planes: sizing from the screen, creation, clearing.
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+
+#include "platform/screen.h"
+#include "vivavoru61.h"
+#include "zbuffer/zb_surface.h"
+
+namespace {
+
+// The planes are sized once for the largest window the screen can hold, with
+// a margin of 4 pixels each way and a floor of 800 x 600, so that resizing a
+// window only changes width and height.
+constexpr int64_t margin = 4;
+constexpr int64_t min_columns = 800;
+constexpr int64_t min_rows = 600;
+
+void clear_color(zbuffer *zb, int64_t cells) {
+    if (zb->color && cells > 0) std::fill_n(zb->color, cells, zb->background);
+}
+
+void clear_depth(zbuffer *zb, int64_t cells) {
+    if (zb->depth && cells > 0) std::fill_n(zb->depth, cells, int32_t{ZB_EMPTY_DEPTH});
+}
+
+}  // namespace
+
+extern "C" {
+
+VV_API uint32_t VV_CALL zbuffer_get_size(void) {
+    int32_t screen_width = 0, screen_height = 0;
+    vv::platform::screen_size(&screen_width, &screen_height);
+    // The sums are compared, not the screen size: 796 x 596 gives 800 x 600.
+    const int64_t columns = std::max<int64_t>(int64_t{screen_width} + margin, min_columns);
+    const int64_t rows = std::max<int64_t>(int64_t{screen_height} + margin, min_rows);
+    const int64_t cells = columns * rows;  // below 2^63: both are below 2^31 + 4
+    return cells > int64_t{UINT32_MAX / 4} ? 0u : static_cast<uint32_t>(cells * 4);
+}
+
+VV_API zbuffer *VV_CALL zbuffer_create(void) {
+    const uint32_t size = zbuffer_get_size();
+    if (size == 0) return nullptr;
+    auto *zb = static_cast<zbuffer *>(std::malloc(sizeof(zbuffer)));
+    if (!zb) return nullptr;
+    zb->color = static_cast<uint32_t *>(std::malloc(size));
+    zb->depth = static_cast<int32_t *>(std::malloc(size));
+    if (!zb->color || !zb->depth) {
+        std::free(zb->color);
+        std::free(zb->depth);
+        std::free(zb);
+        return nullptr;
+    }
+    zb->valid = 1;
+    zb->capacity = size;
+    zb->width = 0;
+    zb->height = 0;
+    zb->background = 0;
+    return zb;
+}
+
+VV_API void VV_CALL zbuffer_destroy(zbuffer **ref) {
+    if (!ref || !*ref) return;
+    zbuffer *zb = *ref;
+    std::free(zb->color);
+    std::free(zb->depth);
+    std::free(zb);
+    *ref = nullptr;
+}
+
+VV_API void VV_CALL zbuffer_reset_color(zbuffer *zb) {
+    if (zb) clear_color(zb, vv::zb_cells_in_use(zb));
+}
+
+VV_API void VV_CALL zbuffer_reset_depth(zbuffer *zb) {
+    if (zb) clear_depth(zb, vv::zb_cells_in_use(zb));
+}
+
+VV_API void VV_CALL zbuffer_reset(zbuffer *zb) {
+    if (!zb) return;
+    const int64_t cells = vv::zb_cells_in_use(zb);
+    clear_color(zb, cells);
+    clear_depth(zb, cells);
+}
+
+VV_API zbuffer *VV_CALL zbuffer_init(zbuffer *zb, int32_t width, int32_t height,
+                                     uint32_t background) {
+    if (!zb) {
+        zb = zbuffer_create();
+    } else if (zbuffer_get_size() > zb->capacity) {
+        // Only the screen decides; the planes never shrink.
+        zbuffer_destroy(&zb);
+        zb = zbuffer_create();
+    }
+    if (!zb) return nullptr;
+    zb->width = width;
+    zb->height = height;
+    zb->background = background;
+    zbuffer_reset(zb);
+    return zb;
+}
+
+}  // extern "C"
