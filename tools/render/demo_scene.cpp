@@ -8,31 +8,36 @@
 namespace render {
 namespace {
 
-constexpr int32_t cells = 48;  // grid cells along each side
+constexpr int32_t cells = 80;    // grid cells along each side
+constexpr int32_t half = 2500;   // the terrain spans +-2500 units ...
+constexpr int32_t unit = 1400;   // ... of which 1400 make a radius
 
-// A smooth bump: height at the centre, falling to 0 at `reach`, all in
-// thousandths of the scene radius.
+// A smooth bump: height at the centre, falling to 0 at `reach`, in units.
 struct Hill {
     int32_t x, y, reach, height;
 };
 
 const Hill hills[] = {
-    {-350, 250, 750, 450},   {450, -150, 650, 620},  {700, 450, 450, 300},
-    {-900, -700, 800, 330},  {150, 950, 600, 260},   {-1200, 900, 600, 380},
-    {1100, -1000, 700, 420}, {-100, -600, 420, -260},
+    {-350, 250, 750, 450},   {450, -150, 650, 620},    {700, 450, 450, 300},
+    {-900, -700, 800, 330},  {150, 950, 600, 260},     {-1200, 900, 600, 380},
+    {1100, -1000, 700, 420}, {-100, -600, 420, -260},  {-2100, -400, 1000, 300},
+    {1900, 800, 1100, 280},  {500, 2200, 1000, 240},   {-800, -2100, 1000, 260},
 };
-constexpr int32_t base_level = -60;  // thousandths of the radius; sea level is 0
 
-// A small deterministic roughness, in [-8, 8] thousandths of the radius.
+// The masts stand on the tops of the first three hills.
+constexpr int32_t masts = 3;
+constexpr int32_t base_level = -60;  // sea level is 0
+
+// A small deterministic roughness, in [-6, 6] units.
 int32_t roughness(int32_t i, int32_t j) {
     uint32_t h = static_cast<uint32_t>(i) * 73856093u ^ static_cast<uint32_t>(j) * 19349663u;
     h ^= h >> 13;
     h *= 0x5bd1e995u;
     h ^= h >> 15;
-    return static_cast<int32_t>(h % 17) - 8;
+    return static_cast<int32_t>(h % 13) - 6;
 }
 
-// Terrain height at a grid position given in thousandths of the radius.
+// Terrain height at a grid position, in units.
 int32_t height_at(int64_t x, int64_t y) {
     int64_t h = base_level;
     for (const Hill &hill : hills) {
@@ -49,13 +54,11 @@ int32_t height_at(int64_t x, int64_t y) {
 
 void build_demo_scene(displist *dl, int32_t radius) {
     constexpr int32_t side = cells + 1;
-    constexpr int32_t half = 1500;  // the terrain spans +-1.5 radii
-    constexpr int32_t masts = 3;
-    point_init(&dl->points, side * side + masts);
+    point_init(&dl->points, side * side + masts + 1);
     object_init(&dl->objects, cells * cells + 2 * masts + 1, dl->object_size);
 
-    // Grid points: height in thousandths, then world units.  Below sea level
-    // the ground is the flat lake floor at 0.
+    // Grid points: height in units, then world units.  Below sea level the
+    // ground is the flat lake floor at 0.
     std::vector<int32_t> height(side * side);
     std::vector<int32_t> index(side * side);
     for (int32_t j = 0; j < side; ++j) {
@@ -64,8 +67,8 @@ void build_demo_scene(displist *dl, int32_t radius) {
             int32_t h = height_at(gx, gy) + roughness(i, j);
             height[j * side + i] = h;
             int32_t z = h > 0 ? h : 0;
-            index[j * side + i] = point_add(dl->points, &dl->point_count, gx * radius / 1000,
-                                            gy * radius / 1000, z * radius / 1000);
+            index[j * side + i] = point_add(dl->points, &dl->point_count, gx * radius / unit,
+                                            gy * radius / unit, z * radius / unit);
         }
     }
 
@@ -93,10 +96,11 @@ void build_demo_scene(displist *dl, int32_t radius) {
     }
 
     // Masts on three hills, joined by a cable that runs on out of the view.
-    const int32_t feet[masts][2] = {{17, 29}, {33, 21}, {38, 33}};
     int32_t tops[masts];
     for (int32_t m = 0; m < masts; ++m) {
-        int32_t foot = index[feet[m][1] * side + feet[m][0]];
+        int32_t i = (hills[m].x + half) * cells / (2 * half);
+        int32_t j = (hills[m].y + half) * cells / (2 * half);
+        int32_t foot = index[j * side + i];
         const point_rec *p = point_get_ptr(dl->points, foot);
         tops[m] = point_add(dl->points, &dl->point_count, p->x, p->y, p->z + radius / 4);
         object_gen_vector(dl->objects, &dl->object_count, dl->object_size, material_signal,
@@ -105,9 +109,10 @@ void build_demo_scene(displist *dl, int32_t radius) {
     for (int32_t m = 0; m + 1 < masts; ++m)
         object_gen_vector(dl->objects, &dl->object_count, dl->object_size, material_signal,
                           tops[m], tops[m + 1], 0, OBJ_VECTOR);
-    int32_t far_corner = index[side * side - 1];
+    int32_t beyond = point_add(dl->points, &dl->point_count, 3600 * radius / unit,
+                               -400 * radius / unit, 500 * radius / unit);
     object_gen_vector(dl->objects, &dl->object_count, dl->object_size, material_signal,
-                      tops[masts - 1], far_corner, 0, OBJ_VECTOR);
+                      tops[masts - 1], beyond, 0, OBJ_VECTOR);
 }
 
 }  // namespace render

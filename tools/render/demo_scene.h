@@ -7,8 +7,8 @@
 
 namespace render {
 
-// Adds the scene to an empty display list, sized to `radius` world units
-// around the origin: hills, a lake and snow of 4-vertex plates, and masts
+// Adds the scene to an empty display list, its middle `radius` world units
+// around the origin: hills, lakes and snow of 4-vertex plates, and masts
 // with a cable as vectors.  The terrain reaches beyond the view on every
 // side, so the clipping shows at the picture's edges.  Integer arithmetic
 // only: the scene is the same on every machine.

@@ -1,16 +1,17 @@
 // vivavoru61-render: draws a mesh file, a scene file or the built-in scene
 // into a PNG image, with the library's frame sequence.
 #include <fcntl.h>
+#include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <new>
-#include <strings.h>
 #include <vector>
 
 #include "demo_scene.h"

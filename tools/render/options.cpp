@@ -21,12 +21,12 @@ const char usage[] =
     "  -o, --output FILE     PNG to write (default render.png)\n"
     "  -s, --size WxH        image size, 16..8192 each (default 800x600)\n"
     "  -r, --rotate DEG      rotation about the vertical axis, -360..360 (default 30)\n"
-    "  -e, --elevate DEG     elevation of the view, -90..90 (default 20)\n"
+    "  -e, --elevate DEG     elevation of the view, -90..90 (default 25)\n"
     "      --parallel        parallel view (the default)\n"
     "      --perspective     perspective view\n"
     "      --lens N          perspective lens, 20..1000; 100 shows 90 degrees (default 200)\n"
     "      --distance R      eye distance in scene radii, 1.1..100 (default lens / 75)\n"
-    "      --view-size N     parallel view extent in world units, 500..50000 (default 10000)\n"
+    "      --view-size N     parallel view extent in world units, 500..50000 (default 8800)\n"
     "      --pan X,Z         parallel pan in world units, -18500..18500 each\n"
     "      --light AZ,EL     light azimuth -360..360 and elevation -90..90 (default 135,-45)\n"
     "      --background RGB  background colour as RRGGBB (default 1c2026)\n"
@@ -45,13 +45,13 @@ const char usage[] =
     "Exit status: 0 success, 1 unreadable or bad input file, 2 bad command line.\n";
 
 // One option of the table: its names and whether it takes a value.
-struct Spec {
+struct Known {
     const char *long_name;
     char short_name;
     bool takes_value;
 };
 
-const Spec specs[] = {
+const Known known[] = {
     {"output", 'o', true},     {"size", 's', true},      {"rotate", 'r', true},
     {"elevate", 'e', true},    {"parallel", 0, false},   {"perspective", 0, false},
     {"lens", 0, true},         {"distance", 0, true},    {"view-size", 0, true},
@@ -161,14 +161,14 @@ void apply(Options &o, const std::string &name, const std::string &v) {
     }
 }
 
-const Spec *find_long(const std::string &name) {
-    for (const Spec &s : specs)
+const Known *find_long(const std::string &name) {
+    for (const Known &s : known)
         if (name == s.long_name) return &s;
     return nullptr;
 }
 
-const Spec *find_short(char c) {
-    for (const Spec &s : specs)
+const Known *find_short(char c) {
+    for (const Known &s : known)
         if (s.short_name == c) return &s;
     return nullptr;
 }
@@ -192,7 +192,7 @@ Options parse_options(int argc, const char *const *argv) {
             only_files = true;
             continue;
         }
-        const Spec *spec = nullptr;
+        const Known *option = nullptr;
         std::string value;
         bool has_value = false;
         if (arg[1] == '-') {
@@ -203,18 +203,18 @@ Options parse_options(int argc, const char *const *argv) {
                 name.resize(eq);
                 has_value = true;
             }
-            spec = find_long(name);
+            option = find_long(name);
         } else {
-            spec = arg.size() == 2 ? find_short(arg[1]) : nullptr;
+            option = arg.size() == 2 ? find_short(arg[1]) : nullptr;
         }
-        if (!spec) throw usage_error("unknown option " + arg + " (see --help)");
-        if (spec->takes_value && !has_value) {
+        if (!option) throw usage_error("unknown option " + arg + " (see --help)");
+        if (option->takes_value && !has_value) {
             if (i + 1 >= argc) throw usage_error("option " + arg + " needs a value");
             value = argv[++i];
-        } else if (!spec->takes_value && has_value) {
-            throw usage_error("option --" + std::string(spec->long_name) + " takes no value");
+        } else if (!option->takes_value && has_value) {
+            throw usage_error("option --" + std::string(option->long_name) + " takes no value");
         }
-        apply(o, spec->long_name, value);
+        apply(o, option->long_name, value);
     }
     if (!o.save.empty() && o.save == o.output)
         throw usage_error("--save and --output name the same file: " + o.save);

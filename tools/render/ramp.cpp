@@ -94,7 +94,7 @@ uint32_t Palette::plate_colour(const displist &dl, int32_t value1, int32_t shade
 }
 
 uint32_t Palette::vector_colour(int32_t value1) const {
-    return colours_[first(value1) + count() * 3 / 4];
+    return colours_[first(value1) + count() / 2];
 }
 
 }  // namespace render

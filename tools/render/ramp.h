@@ -48,7 +48,7 @@ public:
     // range; those are spread over the plate's range.
     uint32_t plate_colour(const displist &dl, int32_t value1, int32_t shade) const;
 
-    // Vectors are drawn in the light end of their material's range.
+    // Vectors are drawn in the middle colour of their material's range.
     uint32_t vector_colour(int32_t value1) const;
 
 private:

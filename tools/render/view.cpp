@@ -23,10 +23,9 @@ int32_t world_radius(const Options &o) {
     constexpr int32_t largest = 4000;
     if (!o.perspective.value_or(false)) return largest;
     int32_t side = std::max(o.width.value_or(default_width), o.height.value_or(default_height));
-    // The farthest visible point of the built-in scene lies about
-    // distance + 2.2 radii from the eye; keep 110 x depth x side below 2^31
-    // with a margin.
-    double far = eye_distance(o, o.lens.value_or(default_lens)) + 2.2;
+    // The farthest point of the built-in scene lies 2.6 radii from its
+    // centre; keep 110 x depth x side below 2^31 with a margin.
+    double far = eye_distance(o, o.lens.value_or(default_lens)) + 2.6;
     double fit = 1.4e9 / (110.0 * side * far);
     return static_cast<int32_t>(std::min<double>(largest, fit));
 }
@@ -48,7 +47,7 @@ void apply_settings(displist *dl, const Options &o, const Bounds &b, bool kept) 
     }
     if (!kept || o.lens) dl->lens = o.lens.value_or(default_lens);
     if (!kept || o.view_size) {
-        auto fit = static_cast<int32_t>(std::lround(2.5 * b.radius));
+        auto fit = static_cast<int32_t>(std::lround(2.2 * b.radius));
         displist_set_view_size(dl, o.view_size.value_or(fit));
     }
     if (!kept || o.pan) {

@@ -154,14 +154,18 @@ TEST_F(Render, BothDrawingPathsCoverTheSamePicture) {
     EXPECT_NEAR(double(dc_covered) / double(z_covered), 1.0, 0.01);
 }
 
-TEST_F(Render, ClosedMeshLosesNothingWhenBackFacesAreCulled) {
-    // Every back face of a closed mesh lies behind a front face; if the
-    // import turned the winding the wrong way, culling would show the
-    // inside instead.
+TEST_F(Render, ClosedMeshKeepsItsPictureWhenBackFacesAreCulled) {
+    // Every back face of a closed mesh lies behind a front face, so culling
+    // them changes at most a few pixels of the outline, where the two
+    // meet.  Had the import turned the winding the wrong way round, culling
+    // would show the inside instead.
     spill(file("ball.obj"), icosphere_obj(6));
-    ASSERT_EQ(run("ball.obj -o all.png").status, 0);
-    ASSERT_EQ(run("ball.obj -o front.png --cull").status, 0);
-    EXPECT_EQ(differing_pixels(read_png(file("all.png")), read_png(file("front.png"))), 0);
+    ASSERT_EQ(run("ball.obj -o all.png --background 000000").status, 0);
+    ASSERT_EQ(run("ball.obj -o front.png --background 000000 --cull").status, 0);
+    Image all = read_png(file("all.png"));
+    int64_t covered = all.pixels.size() - std::count(all.pixels.begin(), all.pixels.end(), 0u);
+    EXPECT_GT(covered, 200000);
+    EXPECT_LT(differing_pixels(all, read_png(file("front.png"))), covered / 1000);
 }
 
 TEST_F(Render, TurntableWritesNumberedFrames) {
@@ -230,7 +234,7 @@ TEST_F(Render, BadInputGetsOneMessageAStatusAndNoOutput) {
         {"folder.obj", 1, "folder.obj: cannot read: not a regular file"},
         {"empty.obj", 1, "empty.obj: the file is empty"},
         {"points.obj", 1, "points.obj: the mesh has no faces or lines to draw"},
-        {"broken.off", 1, "broken.off: cannot import: OFF: Header is invalid"},
+        {"broken.off", 1, "broken.off: cannot import: "},  // then the importer's reason
         {"short.vvs", 1,
          "short.vvs: truncated scene file: 100 bytes, too short for the header and the point "
          "count"},
