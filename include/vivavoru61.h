@@ -674,29 +674,79 @@ VV_API void VV_CALL zbuffer_poly_line(zbuffer *zb, const zb_vertex *verts,
 /* Scene files                                                               */
 /* ------------------------------------------------------------------------ */
 
-/* Writes header, point block and object block at the file's position.
- * Returns 4 + object_count x object_size. */
+/*
+ * A scene is one run of bytes at the handle's current position: the 220-byte
+ * header (the display list field by field at the offsets of the record's
+ * 32-bit layout, little-endian, on every build), then the point block (an
+ * i32 count P and P records of 52 bytes), then the object block (an i32
+ * count O and O records of object_size bytes, S below), 228 + 52 P + S O
+ * bytes in all.  The records are stored as they lie in memory, per-frame
+ * results included.  The header's three reference slots (offsets 4, 12 and
+ * 208) hold the low 32 bits of the references at saving time and are never
+ * read back.  A scene written by one build loads in every other.
+ *
+ * The library reads and writes only consecutive bytes at the handle's
+ * position (the host may keep data of its own before and after a scene); it
+ * never opens, positions or closes the handle.  Transfers go on after short
+ * reads and writes (and, on POSIX, interrupted calls).
+ *
+ * A block is valid when its count is not negative, its records are at least
+ * 28 bytes (the common header and the shortest tail: a vector, a plate
+ * without vertices) and its records part is at most 2^31 - 5 bytes, so that
+ * its size 4 + count x size is a positive i32.  A block with count 0 is
+ * valid whatever the record size.
+ *
+ * Safety: a failed or short write is lost data and returns 0; the saves do
+ * not report success for a scene that did not reach the file.  The saves
+ * refuse (0, nothing written) a block that is not valid, records beyond the
+ * malloc block of their table, and a null table with records, so that every
+ * scene the library writes it can read back.  A failed read never leaves a
+ * half-loaded scene: see displist_open.
+ */
+
+/* Writes the header, the point block and the object block.  Returns
+ * 4 + object_count x object_size; 0 when dl is null, a block is refused or
+ * any write fails or comes up short (the scene is then incomplete in the
+ * file). */
 VV_API int32_t VV_CALL displist_save(const displist *dl, vv_file file);
 
-/* Reads a scene written by displist_save; keeps the display list's own
- * z-buffer.  Returns 4 + O x S of the scene read. */
+/* Reads a scene into dl, replacing its tables (the old ones are freed) and
+ * every setting except its z-buffer reference; the tables get exactly the
+ * stored counts (null references for 0).  Returns 4 + O x S of the scene
+ * read.
+ * Safety: the whole scene is read before dl changes.  On a short read
+ * anywhere (inside the header or a block), a negative count, records below
+ * 28 bytes, or a block larger than 2^31 - 5 bytes, than the file holds or
+ * than memory allows, it returns 0 and dl keeps its settings, tables, counts
+ * and z-buffer.  A regular file's remaining length is checked before
+ * anything is allocated; from a pipe or other stream the records are read in
+ * chunks of growing size (from 1 MiB), so a count claiming more than arrives
+ * never allocates much more than what did.  The bytes consumed by a failed
+ * call are not put back.  0 for a null dl, without a transfer. */
 VV_API int32_t VV_CALL displist_open(displist *dl, vv_file file);
 
-/* Writes a point block (count, records); returns 4 + count x 52. */
+/* Writes a point block (count, records); returns 4 + count x 52, or 0 when
+ * the block is refused or a write fails. */
 VV_API int32_t VV_CALL point_save(const point_rec *table, int32_t count,
                                   vv_file file);
 
-/* Replaces *ref with a point block read from the file; returns 4 + 52 x the
- * count read. */
+/* Frees *ref, then reads a point block into a new table of exactly the count
+ * read (null for 0); returns 4 + 52 x the count read.
+ * Safety: on failure (as displist_open) returns 0 with *ref null and *count
+ * 0: never a count claiming records that were not allocated and read. */
 VV_API int32_t VV_CALL point_open(point_rec **ref, int32_t *count,
                                   vv_file file);
 
-/* Writes an object block; returns 4 + count x size. */
+/* Writes an object block of records of size bytes; returns 4 + count x
+ * size, or 0 when the block is refused or a write fails. */
 VV_API int32_t VV_CALL object_save(const void *table, int32_t count,
                                    int32_t size, vv_file file);
 
-/* Replaces *ref with an object block read from the file; returns 4 + size x
- * the count read. */
+/* Frees *ref, then reads an object block of records of size bytes into a
+ * new table of exactly the count read (null for 0); returns 4 + size x the
+ * count read.
+ * Safety: on failure (as displist_open, size below 28 with records
+ * included) returns 0 with *ref null and *count 0. */
 VV_API int32_t VV_CALL object_open(void **ref, int32_t *count, int32_t size,
                                    vv_file file);
 
@@ -704,28 +754,63 @@ VV_API int32_t VV_CALL object_open(void **ref, int32_t *count, int32_t size,
 /* Geometry information files                                                */
 /* ------------------------------------------------------------------------ */
 
-/* Stores the first 4 characters of prefix ("geom" for null) as the prefix of
- * numbered names and returns the stored text. */
+/*
+ * Numbered geometry files are named dir + prefix + number + ".dba", the
+ * number with at least four digits ("data/" and 7 give data/geom0007.dba);
+ * with a file name the name is dir + name and prefix and number are unused.
+ * The directory text is used as it stands (the caller supplies its trailing
+ * separator).  A geometry file is one whose first 4 bytes hold GEOM_MAGIC
+ * (15 99 02 00); the library never makes a file valid by itself.
+ *
+ * Safety: a composed name longer than 259 characters (the 260-character
+ * buffer with its zero) is refused: geom_get_file returns VV_INVALID_FILE,
+ * geom_get_file_ptr and geom_get_info null, geom_write_info -1, and no file
+ * is touched, where cutting the name short would open another file.
+ */
+
+/* Stores the first 4 characters of prefix ("geom" for null; an empty text
+ * stores the empty text, which numbered names then replace by "geom") as the
+ * prefix of numbered names, and returns the stored text, which belongs to the
+ * library.  The prefix is one value for all callers of the process. */
 VV_API const char *VV_CALL geom_set_prefix(const char *prefix);
 
-/* Opens dir + name, or dir + prefix + %04d number + ".dba" when name is
- * null, and returns it positioned at 0 when it begins with GEOM_MAGIC;
- * VV_INVALID_FILE otherwise. */
+/* Opens the named file for reading and writing, shared with other readers
+ * and writers, creating it empty when it does not exist (the empty file
+ * stays).  Returns the open handle positioned at offset 0 when the file
+ * begins with GEOM_MAGIC; otherwise closes it and returns VV_INVALID_FILE.
+ * The caller closes the handle (CloseHandle, close). */
 VV_API vv_file VV_CALL geom_get_file(const char *dir, int32_t number,
                                      const char *name);
 
-/* Reads the whole file, or its first 64 bytes with header_only, into buffer
- * (reused when *size is large enough) or a new malloc'd one. */
+/* Reads the whole file, or its first 64 bytes when header_only is nonzero,
+ * and returns the buffer holding them.  A buffer handed in (from malloc) is
+ * reused when it holds the amount; otherwise it is freed, *size (when given)
+ * set to the amount and a new buffer of exactly the amount allocated.  Null
+ * when the file cannot be opened or lacks the magic (buffer and *size left
+ * alone), when it is empty, when memory is short, and when fewer bytes than
+ * the amount can be read (the destination buffer, also the caller's, is then
+ * freed).  The caller frees the result with free.
+ * Safety: a buffer is reused only when the allocator reports it holds the
+ * amount, whatever *size claims and also when no size is given; a smaller
+ * block is replaced like one whose *size is too small. */
 VV_API void *VV_CALL geom_get_file_ptr(const char *dir, int32_t number,
                                        const char *name, int32_t header_only,
                                        void *buffer, uint32_t *size);
 
-/* A new malloc'd buffer holding the whole geometry file, or null. */
+/* geom_get_file_ptr of the whole file into a new buffer: the file's bytes
+ * in a malloc'd buffer the caller frees, or null. */
 VV_API void *VV_CALL geom_get_info(const char *dir, int32_t number,
                                    const char *name);
 
-/* Writes the 12-byte header and the entries of info at the file's start.
- * -1 when the file cannot be opened or lacks the magic, else 1. */
+/* Writes the 12-byte header (magic, entry_count, reserved as little-endian
+ * u32, i16, u16, then the low 32 bits of the entries pointer, which readers
+ * ignore) and entry_count entries of 76 bytes at the start of the file;
+ * later bytes of the file stay as they were.  -1 when the file cannot be
+ * opened or lacks the magic; 1 when everything was written and the file
+ * closed; 0 when a write or the close failed.
+ * Safety: a write that fails or comes up short returns 0 (lost data is never
+ * reported as success).  A null info, a negative entry_count, or null entries
+ * with a positive count write nothing and return 0. */
 VV_API int32_t VV_CALL geom_write_info(const char *dir, int32_t number,
                                        const char *name,
                                        const geom_info *info);

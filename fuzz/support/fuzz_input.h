@@ -47,8 +47,20 @@ public:
         return static_cast<int32_t>(static_cast<int64_t>(lo) + off);
     }
 
+    // A coordinate or depth: small values most of the time, the whole 32-bit
+    // range when the tag byte asks for it.  Tag bits 0-1: 0 and 1 an 8-bit
+    // value, 2 a 16-bit value, 3 a 32-bit value.
+    int32_t coord() {
+        switch (u8() & 3) {
+            case 2: return static_cast<int16_t>(u16());
+            case 3: return i32();
+            default: return static_cast<int8_t>(u8());
+        }
+    }
+
     // Copies up to n bytes into out and zero-fills the rest.
     void bytes(void *out, size_t n) {
+        if (n == 0) return;
         size_t got = n < remaining() ? n : remaining();
         std::memcpy(out, data_ + pos_, got);
         std::memset(static_cast<unsigned char *>(out) + got, 0, n - got);
@@ -99,6 +111,19 @@ public:
             u16(static_cast<uint16_t>(off));
         else
             u32(off);
+    }
+    // The form that Input::coord() reads back as v.
+    void coord(int32_t v) {
+        if (v >= -128 && v <= 127) {
+            u8(0);
+            u8(static_cast<uint8_t>(v));
+        } else if (v >= -32768 && v <= 32767) {
+            u8(2);
+            u16(static_cast<uint16_t>(v));
+        } else {
+            u8(3);
+            i32(v);
+        }
     }
     void bytes(const void *p, size_t n) {
         const uint8_t *b = static_cast<const uint8_t *>(p);

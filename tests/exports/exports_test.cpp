@@ -59,12 +59,6 @@ const std::set<std::string> not_yet_built = {
 
     // drawing support
     "displist_IsVisible", "displist_set_depth", "displist_shade_plate", "displist_draw_plate",
-
-    // scene files
-    "displist_save", "displist_open", "point_save", "point_open", "object_save", "object_open",
-
-    // geometry files
-    "geom_set_prefix", "geom_get_file", "geom_get_file_ptr", "geom_get_info", "geom_write_info",
 };
 
 #if defined(_WIN32)

@@ -1,0 +1,39 @@
+#include <cstdint>
+
+#include "geomfile/geom_prefix.h"
+#include "platform/files.h"
+#include "platform/name_format.h"
+#include "vivavoru61.h"
+
+namespace {
+
+uint32_t read_le32(const unsigned char *b) {
+    return uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24;
+}
+
+}  // namespace
+
+extern "C" {
+
+VV_API vv_file VV_CALL geom_get_file(const char *dir, int32_t number, const char *name) {
+    namespace p = vv::platform;
+    char path[p::name_room];
+    bool fits = name ? p::compose_name(path, dir, name)
+                     : p::compose_numbered_name(path, dir, vv::geom_current_prefix(), number);
+    if (!fits) return VV_INVALID_FILE;
+
+    vv_file file = p::file_open_shared(path);
+    if (file == VV_INVALID_FILE) return VV_INVALID_FILE;
+
+    unsigned char head[4];
+    p::file_rewind(file);
+    size_t got = p::file_read(file, head, sizeof head);
+    p::file_rewind(file);
+    if (got < sizeof head || read_le32(head) != GEOM_MAGIC) {
+        p::file_close(file);
+        return VV_INVALID_FILE;
+    }
+    return file;
+}
+
+}  // extern "C"

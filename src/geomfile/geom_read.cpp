@@ -1,0 +1,63 @@
+#include <cstdint>
+#include <cstdlib>
+
+#include "platform/files.h"
+#include "platform/memory.h"
+#include "vivavoru61.h"
+
+namespace {
+
+constexpr uint32_t header_amount = 64;
+
+// A buffer handed in is reused only when it holds the amount: by the size
+// variable when there is one, and always by the allocator's own account, so
+// that a size variable claiming too much (or a missing one) never lets the
+// read run past the block.
+bool buffer_holds(const void *buffer, const uint32_t *size, uint32_t amount) {
+    if (!buffer) return false;
+    if (size && *size < amount) return false;
+    return vv::platform::usable_size(buffer) >= amount;
+}
+
+}  // namespace
+
+extern "C" {
+
+VV_API void *VV_CALL geom_get_file_ptr(const char *dir, int32_t number, const char *name,
+                                       int32_t header_only, void *buffer, uint32_t *size) {
+    namespace p = vv::platform;
+    vv_file file = geom_get_file(dir, number, name);
+    if (file == VV_INVALID_FILE) return nullptr;
+
+    uint32_t file_bytes = p::file_size(file);
+    if (file_bytes == 0) {
+        p::file_close(file);
+        return nullptr;
+    }
+    uint32_t amount = header_only ? header_amount : file_bytes;
+
+    void *dest = buffer;
+    if (!buffer_holds(buffer, size, amount)) {
+        std::free(buffer);
+        if (size) *size = amount;
+        dest = std::malloc(amount);
+        if (!dest) {
+            p::file_close(file);
+            return nullptr;
+        }
+    }
+
+    p::file_rewind(file);
+    if (p::file_read(file, dest, amount) < amount) {
+        std::free(dest);
+        dest = nullptr;
+    }
+    p::file_close(file);
+    return dest;
+}
+
+VV_API void *VV_CALL geom_get_info(const char *dir, int32_t number, const char *name) {
+    return geom_get_file_ptr(dir, number, name, 0, nullptr, nullptr);
+}
+
+}  // extern "C"
