@@ -36,8 +36,9 @@ std::string count_text(int64_t n, const char *what) {
 }
 
 // The layout of the file: header, point count and points, object count and
-// objects of the stored object size, and nothing else.
-void check_layout(int fd, int64_t size, const std::string &path) {
+// objects of the stored object size, and nothing else.  Returns the size of
+// the object block, which displist_open reports when it read it all.
+int64_t check_layout(int fd, int64_t size, const std::string &path) {
     auto truncated = [&](const std::string &what) {
         throw input_error(path, "truncated scene file: " + std::to_string(size) +
                                     " bytes, " + what);
@@ -68,6 +69,7 @@ void check_layout(int fd, int64_t size, const std::string &path) {
     if (size > end)
         throw input_error(path, "not a scene file: " + std::to_string(size - end) +
                                     " bytes follow the scene");
+    return 4 + int64_t{objects} * object_size;
 }
 
 // Settings the renderer draws with must lie where the library's limits are.
@@ -131,9 +133,10 @@ void open_scene(displist *dl, const std::string &path) {
     struct stat st;
     if (fstat(file.fd, &st) != 0 || !S_ISREG(st.st_mode))
         throw input_error(path, "cannot read: not a regular file");
-    check_layout(file.fd, st.st_size, path);
+    int64_t object_block = check_layout(file.fd, st.st_size, path);
     lseek(file.fd, 0, SEEK_SET);
-    displist_open(dl, file.fd);
+    if (displist_open(dl, file.fd) != object_block)
+        throw input_error(path, std::string("cannot read: ") + std::strerror(errno));
     check_settings(dl, path);
     check_objects(dl, path);
     // The light vector is a function of the stored angles; forming it again
@@ -143,14 +146,10 @@ void open_scene(displist *dl, const std::string &path) {
 
 void save_scene(const displist *dl, const std::string &path) {
     AtomicFile file(path);
-    displist_save(dl, file.fd());
-    // displist_save reports no failed write inside a table block; the
-    // file's size tells.
-    int64_t want = header_bytes + 8 + int64_t{dl->point_count} * point_bytes +
-                   int64_t{dl->object_count} * dl->object_size;
-    struct stat st;
-    if (fstat(file.fd(), &st) != 0 || st.st_size != want)
-        throw input_error(path, "cannot write the scene: the disk may be full");
+    errno = 0;
+    if (displist_save(dl, file.fd()) == 0)
+        throw input_error(path, std::string("cannot write: ") +
+                                    (errno ? std::strerror(errno) : "the scene was refused"));
     file.commit();
 }
 
