@@ -126,23 +126,23 @@ FrameStats FrameRenderer::draw_device_context(uint32_t *pixels, uint32_t backgro
     FrameStats s = prepare(false);
     auto mark = clock::now();
 
-    // Painter's order: larger depth keys are farther and go first; back
-    // faces are left out, nearer front faces cover what they would hide.
+    // Painter's order: larger depth keys are farther and go first (ties in
+    // table order); back faces are left out, since nearer front faces cover
+    // what they would hide.
     order_.clear();
     for (int32_t i = 0; i < dl_.object_count; ++i) {
-        uint16_t kind = kind_of(object_get_ptr(dl_.objects, i, dl_.object_size));
-        if ((kind == OBJ_PLATE && front_[i]) || kind == OBJ_VECTOR) order_.push_back(i);
+        const void *rec = object_get_ptr(dl_.objects, i, dl_.object_size);
+        uint16_t kind = kind_of(rec);
+        if ((kind == OBJ_PLATE && front_[i]) || kind == OBJ_VECTOR)
+            order_.push_back({field<int32_t>(rec, offsetof(object_header, depth_key)), i});
     }
-    auto key = [&](int32_t i) {
-        return field<int32_t>(object_get_ptr(dl_.objects, i, dl_.object_size),
-                              offsetof(object_header, depth_key));
-    };
-    std::stable_sort(order_.begin(), order_.end(),
-                     [&](int32_t a, int32_t b) { return key(a) > key(b); });
+    std::sort(order_.begin(), order_.end(), [](const auto &a, const auto &b) {
+        return a.first != b.first ? a.first > b.first : a.second < b.second;
+    });
     s.depth += ms_since(mark);
 
     platform_dc *dc = platform_dc_create(pixels, dl_.width, dl_.height, dl_.width * 4);
-    for (int32_t i : order_) {
+    for (const auto &[key, i] : order_) {
         const void *rec = object_get_ptr(dl_.objects, i, dl_.object_size);
         if (kind_of(rec) == OBJ_PLATE) {
             int32_t n = disp_clip_plate(&dl_, rec, points_.data(), depths_.data());

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "ramp.h"
@@ -42,7 +43,7 @@ private:
     const Palette &palette_;
     bool cull_;
     std::vector<uint8_t> front_;      // per object: a plate facing the viewer
-    std::vector<int32_t> order_;      // objects far to near
+    std::vector<std::pair<int32_t, int32_t>> order_;  // depth key and object, far to near
     std::vector<clip_vertex> verts_;  // clipping output: 4 x the most corners
     std::vector<clip_point> points_;
     std::vector<int32_t> depths_;
