@@ -19,17 +19,6 @@ double eye_distance(const Options &o, int32_t lens) {
 
 }  // namespace
 
-int32_t world_radius(const Options &o) {
-    constexpr int32_t largest = 4000;
-    if (!o.perspective.value_or(false)) return largest;
-    int32_t side = std::max(o.width.value_or(default_width), o.height.value_or(default_height));
-    // The farthest point of the built-in scene lies 2.6 radii from its
-    // centre; keep 110 x depth x side below 2^31 with a margin.
-    double far = eye_distance(o, o.lens.value_or(default_lens)) + 2.6;
-    double fit = 1.4e9 / (110.0 * side * far);
-    return static_cast<int32_t>(std::min<double>(largest, fit));
-}
-
 void apply_settings(displist *dl, const Options &o, const Bounds &b, bool kept) {
     if (!kept || o.width) displist_set_size(dl, o.width.value_or(default_width),
                                             o.height.value_or(default_height));

@@ -12,11 +12,10 @@ namespace render {
 constexpr int32_t default_rotation = 30;
 constexpr int32_t default_elevation = 25;
 
-// World units of the radius a mesh or the built-in scene is scaled to.  The
-// perspective projection forms (vx x lens) x min_dim in 32 bits, which for a
-// point at the edge of the view is about 110 x depth x width: large images
-// get a smaller world so that no visible point leaves that range.
-int32_t world_radius(const Options &o);
+// World units of the radius a mesh or the built-in scene is scaled to: fine
+// enough for any image, and small enough that the plate normals of the
+// back-face test stay well inside 32 bits.
+constexpr int32_t world_radius = 4000;
 
 // Window size, drawing path, projection, lens, view size, pan and light:
 // from the options, else as the scene file stored them (kept), else the
