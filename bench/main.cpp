@@ -80,7 +80,9 @@ public:
     void ReportRuns(const std::vector<Run> &runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run &run : runs) {
-            if (run.run_type != Run::RT_Iteration || run.error_occurred)
+            // With repetitions only their median is taken.
+            if (run.error_occurred ||
+                (run.run_type == Run::RT_Aggregate && run.aggregate_name != "median"))
                 continue;
             Result r;
             r.ns_per_iteration = run.GetAdjustedRealTime() *
@@ -88,7 +90,7 @@ public:
             auto it = run.counters.find("items_per_second");
             if (it != run.counters.end())
                 r.items_per_second = it->second.value;
-            std::string name = run.benchmark_name();
+            std::string name = run.run_name.str();
             const std::string suffix = "/real_time";
             if (name.size() > suffix.size() &&
                 name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0)
@@ -453,6 +455,17 @@ int main(int argc, char **argv) {
     unsigned threads = std::thread::hardware_concurrency();
     std::printf("vv_bench: %u hardware threads (nproc), our frames on one thread\n", threads);
     if (opt.micro) {
+        // Three repetitions of every benchmark, and the median of each
+        // taken, unless told otherwise: the machine is shared.
+        bool repetitions = false;
+        for (const char *a : rest)
+            repetitions |= std::strncmp(a, "--benchmark_repetitions", 23) == 0;
+        static char reps[] = "--benchmark_repetitions=3";
+        static char aggregates[] = "--benchmark_display_aggregates_only=true";
+        if (!repetitions) {
+            rest.push_back(reps);
+            rest.push_back(aggregates);
+        }
         int n = int(rest.size());
         benchmark::Initialize(&n, rest.data());
         register_floors();
