@@ -687,8 +687,10 @@ VV_API void VV_CALL displist_shade_plate(displist *dl, void *plate,
  * Safety: returns 0 and writes nothing for a null display list, list or
  * output, a count of 0 or less or above 268435455, and a null entry in the
  * list.  depths is never touched without DL_DEPTH_OUT, nor when it is null.
- * The cut products are formed in 64 bits: exact within 32 bits, clamped
- * beyond.  A strongly non-convex polygon is clipped exactly however much
+ * The cuts are computed in 64 bits: exact wherever the 32-bit computation
+ * fits, and long edges of far-off points (products N x delta past 32 bits)
+ * are still cut at the right place; a coordinate beyond the i32 range is
+ * clamped.  A strongly non-convex polygon is clipped exactly however much
  * room its cuts need on the way; one whose clipped outline would have more
  * than 4 x count vertices is dropped (0, nothing written) rather than cut
  * short into another shape. */
@@ -759,17 +761,40 @@ VV_API void VV_CALL displist_draw_plate(vv_dc dc, const clip_point *points,
                                         int32_t count, uint32_t color,
                                         int32_t outline);
 
-/* Scan-converts a filled polygon with interpolated depth (nearer wins). */
+/* Scan-converts the closed polygon verts[0..count-1] (screen x, y and a
+ * depth per vertex; the other three words of each vertex are not read) into
+ * the z-buffer in fill_color, with the depth interpolated along the edges
+ * and across every span; a pixel is written only where the polygon is
+ * strictly nearer than the stored depth.  Rows ymin to ymax - 1 are drawn,
+ * spans from the left crossing to the right one, both included; crossings
+ * are paired in x order (even-odd).  Lines and spans off the surface are
+ * clipped, the depth of a clipped span continuing as if unclipped.
+ * The polygon operations share module-level work tables: they must not run
+ * concurrently.
+ * Safety: at most 384 vertices (the plate clipper's output for a plate of
+ * 96); a call with more, with count below 1, with null verts or zb, or on a
+ * z-buffer with an absent plane or whose width x height cells do not fit
+ * its capacity draws nothing.  x and depth differences beyond 32767, which
+ * the 16.16 arithmetic cannot step in 32 bits, are stepped exactly in 64
+ * bits; no vertex value, up to the ends of the 32-bit range, can make it
+ * write outside the planes. */
 VV_API void VV_CALL zbuffer_poly(zbuffer *zb, const zb_vertex *verts,
                                  int32_t count, uint32_t fill_color);
 
-/* As zbuffer_poly, with an outline of at least one pixel in border_color. */
+/* As zbuffer_poly, with the outline drawn in border_color, at least one
+ * pixel wide, and the interior in fill_color; rows ymin to ymax are drawn
+ * and span ends are excluded.  Same limits and safety as zbuffer_poly. */
 VV_API void VV_CALL zbuffer_poly_border(zbuffer *zb, const zb_vertex *verts,
                                         int32_t count, uint32_t fill_color,
                                         uint32_t border_color);
 
-/* Mask mode: where the polygon lies behind the stored depth, colour becomes
- * (colour & mask) | fill_color inside and colour & mask on the outline. */
+/* Mask mode: walks the polygon like zbuffer_poly (border 0) or
+ * zbuffer_poly_border (border nonzero) but changes only pixels where the
+ * polygon lies strictly behind the stored depth: there the colour becomes
+ * (colour & mask) | fill_color inside and colour & mask on the outline, and
+ * the polygon's depth is stored.  Span ends are excluded in both forms, and
+ * on a freshly cleared z-buffer nothing changes.  Same limits and safety as
+ * zbuffer_poly. */
 VV_API void VV_CALL zbuffer_poly_border_and_mask(zbuffer *zb,
                                                  const zb_vertex *verts,
                                                  int32_t count,
@@ -777,8 +802,16 @@ VV_API void VV_CALL zbuffer_poly_border_and_mask(zbuffer *zb,
                                                  int32_t border,
                                                  uint32_t mask);
 
-/* Draws the open (closed == 0) or closed chain one pixel wide with
- * interpolated depth, every pixel nearer-wins. */
+/* Draws the chain verts[0] to verts[count-1] (closed back to verts[0] when
+ * closed is nonzero) one pixel wide in line_color, both ends of every
+ * segment included, with the depth interpolated along each segment and
+ * every pixel nearer-wins; where segments meet, the nearer write stays.
+ * Pixels off the surface are skipped one by one.  Uses no shared state.
+ * Safety: count below 1, null verts or zb, or a z-buffer that zbuffer_poly
+ * would refuse draws nothing; depth differences beyond 32767 are stepped
+ * exactly in 64 bits, and stretches of a segment off the surface are
+ * skipped without being walked, so a segment across the whole 32-bit range
+ * costs no more than one across the surface. */
 VV_API void VV_CALL zbuffer_poly_line(zbuffer *zb, const zb_vertex *verts,
                                       int32_t count, uint32_t line_color,
                                       int32_t closed);

@@ -52,6 +52,11 @@ struct planes {
     int32_t lx, lz, near;
 };
 
+// The differences from the base vertex to the other end of an edge.
+struct delta {
+    int64_t vx, vy, vz, attr1, attr2, attr3;
+};
+
 // Numerator N and denominator D of the cut of an edge, from the base vertex
 // b with the difference d to the other end: N / D is the fraction of the way
 // from b at which the edge meets the plane.  In the perspective view the
@@ -59,34 +64,36 @@ struct planes {
 // of the outcode test; in the parallel view they are vx = +-LX and
 // vz = +-LZ in view units (the outcode test scales by the aspect instead, so
 // the two agree only up to truncation).  The near plane is vy = NEAR in both.
-// Every operation is a 32-bit one, each quotient truncated where it stands.
-inline void cut_terms(const planes &p, int32_t bit, const clip_work &b, const clip_work &d,
-                      int32_t &num, int32_t &den) {
+//
+// Each quotient is truncated where it stands.  The terms are formed in 64
+// bits: wherever the 32-bit computation fits they are exactly its values,
+// and edges of far-off points (a perspective side product LZ x vz leaves 32
+// bits beyond about 21 million units) are still cut at the right place.
+inline void cut_terms(const planes &p, int32_t bit, const clip_work &b, const delta &d, int64_t &num,
+                      int64_t &den) {
     if (bit == OUT_NEAR) {
-        num = wsub(p.near, b.vy);
+        num = static_cast<int64_t>(p.near) - b.vy;
         den = d.vy;
         return;
     }
     const bool vertical = bit == OUT_TOP || bit == OUT_BOTTOM;
-    const int32_t lim = vertical ? p.lz : p.lx;
-    const int32_t signed_lim = (bit == OUT_TOP || bit == OUT_RIGHT) ? lim : wneg(lim);
-    const int32_t bc = vertical ? b.vz : b.vx;
-    const int32_t dc = vertical ? d.vz : d.vx;
+    const int64_t lim = vertical ? p.lz : p.lx;
+    const int64_t signed_lim = (bit == OUT_TOP || bit == OUT_RIGHT) ? lim : -lim;
+    const int64_t bc = vertical ? b.vz : b.vx;
+    const int64_t dc = vertical ? d.vz : d.vx;
     if (p.persp) {
-        num = wsub(tdiv(wmul(signed_lim, bc), 110), b.vy);
-        den = wsub(d.vy, tdiv(wmul(signed_lim, dc), 110));
+        num = qdiv(signed_lim * bc, 110) - b.vy;
+        den = d.vy - qdiv(signed_lim * dc, 110);
     } else {
-        num = wsub(signed_lim, bc);
+        num = signed_lim - bc;
         den = dc;
     }
 }
 
-// b + (N x delta) / D.  The product is formed in 64 bits (an edge longer
-// than about 46000 units already leaves 32 bits), so within 32 bits this is
-// exactly the 32-bit result; beyond, the value is clamped.
-inline int32_t along(int32_t b, int32_t delta, int32_t num, int32_t den) {
-    return sat32(static_cast<int64_t>(b) +
-                 qdiv(static_cast<int64_t>(num) * delta, den));
+// b + (N x delta) / D, the product in 64 bits (an edge longer than about
+// 46000 units already leaves 32).  Beyond 32 bits the value is clamped.
+inline int32_t along(int32_t b, int64_t d, int64_t num, int64_t den) {
+    return sat32(static_cast<int64_t>(b) + sat32(mul_div(num, d, den)));
 }
 
 }  // namespace
@@ -123,10 +130,10 @@ int32_t disp_clipPlanes(const displist *dl, clip_list &work, int32_t n, int32_t 
             // a tie, so both plates sharing an edge place its cut alike.
             const clip_work &b = vi.vx > vj.vx ? vi : vj;
             const clip_work &o = vi.vx > vj.vx ? vj : vi;
-            const clip_work d{wsub(o.vx, b.vx),       wsub(o.vy, b.vy),       wsub(o.vz, b.vz),
-                              wsub(o.attr1, b.attr1), wsub(o.attr2, b.attr2), wsub(o.attr3, b.attr3),
-                              0};
-            int32_t num, den;
+            const delta d{int64_t{o.vx} - b.vx,       int64_t{o.vy} - b.vy,
+                          int64_t{o.vz} - b.vz,       int64_t{o.attr1} - b.attr1,
+                          int64_t{o.attr2} - b.attr2, int64_t{o.attr3} - b.attr3};
+            int64_t num, den;
             cut_terms(p, bit, b, d, num, den);
             // A zero denominator makes no cut point; the outside end is then
             // simply dropped by the removal.

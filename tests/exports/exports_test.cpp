@@ -46,8 +46,6 @@ const std::set<std::string> public_functions = {
 
 // Functions whose family is still being built; this list only shrinks.
 const std::set<std::string> not_yet_built = {
-    // z-buffer drawing
-    "zbuffer_poly", "zbuffer_poly_border", "zbuffer_poly_border_and_mask", "zbuffer_poly_line",
 };
 
 #if defined(_WIN32)

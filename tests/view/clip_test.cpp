@@ -80,6 +80,32 @@ TEST(Clip, CasesVertexByVertex) {
     }
 }
 
+TEST(Clip, LongEdgesClipToTheSameRectangle) {
+    // Squares whose cuts multiply N and delta beyond 32 bits (edges longer
+    // than about 46000 units) still give the guard-band rectangle.
+    for (int32_t r : {20000, 30000, 50000, 1000000, 100000000}) {
+        for (uint32_t flags : {0u, P}) {
+            SCOPED_TRACE(testing::Message() << "half side " << r << (flags ? " perspective" : " parallel"));
+            view v(flags);
+            const int32_t y = flags ? 10000 : 0;
+            auto list = v.pointers({v.add(-r, y, r), v.add(r, y, r), v.add(r, y, -r), v.add(-r, y, -r)});
+            v.transform();
+            std::vector<clip_point> out(16);
+            ASSERT_EQ(disp_clipObject(v.dl, list.data(), 4, out.data(), nullptr, 1), 4);
+            const clip_point parallel[] = {{671, 503}, {-31, 503}, {-31, -23}, {671, -23}};
+            const clip_point perspective[] = {{672, 504}, {-32, 504}, {-32, -24}, {672, -23}};
+            for (int i = 0; i < 4; ++i) {
+                const clip_point want = flags ? perspective[i] : parallel[i];
+                // Other squares meet the planes at other fractions, so the
+                // truncations may land a pixel apart.
+                const int32_t slack = r == 20000 ? 0 : 1;
+                EXPECT_NEAR(out[i].x, want.x, slack) << i;
+                EXPECT_NEAR(out[i].y, want.y, slack) << i;
+            }
+        }
+    }
+}
+
 TEST(Clip, TheSlowFormCarriesDepthShadeAndExtra) {
     // shade_count / shade_sum 1/2, 2/12, 0/0 give the vertex shades 2, 6, 0.
     view v(0);
