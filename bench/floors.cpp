@@ -60,10 +60,11 @@ void floor_read_compare_write(benchmark::State &state) {
         for (int32_t y = 0; y < screen_height; ++y) {
             int32_t *depth = p.depth.data() + size_t(y) * screen_width;
             uint32_t *color = p.color.data() + size_t(y) * screen_width;
-            // 16.16 depth along the row, as a stepper does, in closed form.
+            // 16.16 depth along the row, as a stepper does: one add a pixel.
             const int32_t step = (full_screen_depth_range << 16) / (screen_width - 1);
-            for (int32_t x = 0; x < screen_width; ++x) {
-                int32_t d = base + ((x * step + 0x8000) >> 16);
+            int32_t sum = 0x8000;
+            for (int32_t x = 0; x < screen_width; ++x, sum += step) {
+                int32_t d = base + (sum >> 16);
                 int32_t old = depth[x];
                 bool nearer = d < old;
                 depth[x] = nearer ? d : old;
