@@ -91,7 +91,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     check(point_init(&dl->points, n) == 1 || n == 0);
     point_rec *table = dl->points;
     for (int32_t i = 0; i < n; ++i) {
-        point_add(table, &dl->point_count, in.coord(), in.coord(), in.coord());
+        // One read per statement: the order of arguments is unspecified.
+        const int32_t x = in.coord(), y = in.coord(), z = in.coord();
+        point_add(table, &dl->point_count, x, y, z);
         table[i].shade_count = 0;
         table[i].shade_sum = 0;
     }
