@@ -583,16 +583,58 @@ VV_API int32_t VV_CALL displist_get_screen_coord(const displist *dl,
                                                  int32_t x, int32_t y,
                                                  int32_t z);
 
-/* 1 when the plate's front side faces the viewer, else 0. */
+/*
+ * Plate records handed to the three operations below may come from a scene
+ * file.  The display list's object_size is taken as the size of every record
+ * (also of a plate passed by reference), and a record is read only within it:
+ * a plate of object_size bytes holds at most (object_size - 28) / 4 vertex
+ * indices, at most 16376 in the largest record.  An index names a point when
+ * it is at least 0 and below point_count.
+ */
+
+/* 1 when the plate's front side faces the viewer, else 0.  With P0, P1, P2 the
+ * points of its first three vertices, A = P1 - P0, B = P1 - P2 and the normal
+ * N = A x B over (vx, vy, vz), in 32-bit wrap-around arithmetic: the parallel
+ * view sees the plate when Ny < 0, the perspective view when N . P0 < 0.  An
+ * edge-on plate or collinear first vertices (0) are not visible.  Only the
+ * DL_PERSPECTIVE flag is read of the settings.
+ * Safety: 0, reading nothing outside the record or the point table, when dl,
+ * plate or the point table is null, the plate has fewer than three vertices
+ * or a vertex_count its record cannot hold, or one of its first three indices
+ * names no point. */
 VV_API int32_t VV_CALL displist_IsVisible(const displist *dl,
                                           const void *plate);
 
-/* Writes the depth key of every text, vector and plate (larger is farther);
- * does nothing with DL_ZBUFFER set. */
+/* Writes the depth key of every text, vector and plate, larger farther.  The
+ * perspective view keys by squared distance from the eye, the parallel view by
+ * the depth vy, of the text's anchor, of the vector's midpoint (each component
+ * the sum of the ends shifted right by one bit: -7 gives -4) or of the mean of
+ * the plate's vertices (each sum divided by vertex_count, truncating: -7 / 2
+ * gives -3); sums and squares wrap in 32 bits.  Records of any other kind keep
+ * their keys.  Does nothing with DL_ZBUFFER set.
+ * Safety: a record whose key cannot be formed keeps its key: a plate with
+ * vertex_count 0 (no vertex to average over), a negative one or one its record
+ * cannot hold, an anchor, end or vertex index that names no point, a text or
+ * vector record too small for its tail.  Nothing is done when dl, the point
+ * table or the object table is null, or object_size is below 20. */
 VV_API void VV_CALL displist_set_depth(displist *dl);
 
-/* Gives the plate a flat shade from the light, first .. first + count - 1
- * (1 .. 7 with DL_DEPTH_OUT), and adds it to its vertices' accumulators. */
+/* Gives the plate a flat shade from the light and adds it to its vertices.
+ * The normal of the back-face test, formed in double precision from the same
+ * integer edges, each component stored as a float, and the light vector give
+ * the cosine c = N . light / (hypot_F3(N) x light_len), 0 when either length
+ * is 0, clamped to 1.0 from above only.  The shade is first + trunc((count - 1)
+ * x c), at least first, so first .. first + count - 1; with DL_DEPTH_OUT it is
+ * 1 + trunc(6 c), at least 1, and first and count are ignored.  It is stored in
+ * the plate's shade and passed to point_distribute with the plate's vertex
+ * list, so each listed vertex, in order, adds it to shade_sum and counts it.
+ * Safety: a plate without a normal (fewer than three vertices, one of the
+ * first three indices naming no point, or a null point table) gets c = 0, the
+ * lowest shade, and its vertices still receive it (point_distribute passes
+ * over indices outside the table); a plate whose vertex_count is negative or
+ * more than its record holds gets the lowest shade and no vertex is touched;
+ * a record too small for a shade (object_size below 28), a null dl or plate:
+ * nothing is written. */
 VV_API void VV_CALL displist_shade_plate(displist *dl, void *plate,
                                          int32_t first, int32_t count);
 
@@ -639,9 +681,18 @@ VV_API int32_t VV_CALL disp_clip_vector_slow(const displist *dl,
 /* Drawing                                                                   */
 /* ------------------------------------------------------------------------ */
 
-/* Fills the polygon into the device context with a solid brush of color
- * (0x00BBGGRR, palette-relative), outlined with the current pen when outline
- * is nonzero; the context keeps the brush and pen it had. */
+/* Fills the polygon of count points into the device context with a solid
+ * brush of color (0x00BBGGRR, used as PALETTERGB: the context's palette
+ * supplies the nearest colour), in alternate fill mode.  With outline 0 no
+ * outline is drawn and the right and bottom boundaries stay unfilled, as GDI
+ * fills; with a nonzero outline the context's current pen draws it.  The
+ * steps are GDI's: CreateSolidBrush, SelectObject, GetStockObject(NULL_PEN)
+ * and SelectObject when outline is 0, Polygon, then the old brush selected
+ * again, the new one deleted and the old pen selected again, so the context
+ * keeps the brush and pen it had.  When the brush cannot be created or
+ * selected (a null dc) nothing is drawn.  On POSIX dc is the library's device
+ * context of vivavoru61_platform.h and draws the same pixels.
+ * Safety: a null points array draws nothing, on both platforms. */
 VV_API void VV_CALL displist_draw_plate(vv_dc dc, const clip_point *points,
                                         int32_t count, uint32_t color,
                                         int32_t outline);
@@ -674,29 +725,79 @@ VV_API void VV_CALL zbuffer_poly_line(zbuffer *zb, const zb_vertex *verts,
 /* Scene files                                                               */
 /* ------------------------------------------------------------------------ */
 
-/* Writes header, point block and object block at the file's position.
- * Returns 4 + object_count x object_size. */
+/*
+ * A scene is one run of bytes at the handle's current position: the 220-byte
+ * header (the display list field by field at the offsets of the record's
+ * 32-bit layout, little-endian, on every build), then the point block (an
+ * i32 count P and P records of 52 bytes), then the object block (an i32
+ * count O and O records of object_size bytes, S below), 228 + 52 P + S O
+ * bytes in all.  The records are stored as they lie in memory, per-frame
+ * results included.  The header's three reference slots (offsets 4, 12 and
+ * 208) hold the low 32 bits of the references at saving time and are never
+ * read back.  A scene written by one build loads in every other.
+ *
+ * The library reads and writes only consecutive bytes at the handle's
+ * position (the host may keep data of its own before and after a scene); it
+ * never opens, positions or closes the handle.  Transfers go on after short
+ * reads and writes (and, on POSIX, interrupted calls).
+ *
+ * A block is valid when its count is not negative, its records are at least
+ * 28 bytes (the common header and the shortest tail: a vector, a plate
+ * without vertices) and its records part is at most 2^31 - 5 bytes, so that
+ * its size 4 + count x size is a positive i32.  A block with count 0 is
+ * valid whatever the record size.
+ *
+ * Safety: a failed or short write is lost data and returns 0; the saves do
+ * not report success for a scene that did not reach the file.  The saves
+ * refuse (0, nothing written) a block that is not valid, records beyond the
+ * malloc block of their table, and a null table with records, so that every
+ * scene the library writes it can read back.  A failed read never leaves a
+ * half-loaded scene: see displist_open.
+ */
+
+/* Writes the header, the point block and the object block.  Returns
+ * 4 + object_count x object_size; 0 when dl is null, a block is refused or
+ * any write fails or comes up short (the scene is then incomplete in the
+ * file). */
 VV_API int32_t VV_CALL displist_save(const displist *dl, vv_file file);
 
-/* Reads a scene written by displist_save; keeps the display list's own
- * z-buffer.  Returns 4 + O x S of the scene read. */
+/* Reads a scene into dl, replacing its tables (the old ones are freed) and
+ * every setting except its z-buffer reference; the tables get exactly the
+ * stored counts (null references for 0).  Returns 4 + O x S of the scene
+ * read.
+ * Safety: the whole scene is read before dl changes.  On a short read
+ * anywhere (inside the header or a block), a negative count, records below
+ * 28 bytes, or a block larger than 2^31 - 5 bytes, than the file holds or
+ * than memory allows, it returns 0 and dl keeps its settings, tables, counts
+ * and z-buffer.  A regular file's remaining length is checked before
+ * anything is allocated; from a pipe or other stream the records are read in
+ * chunks of growing size (from 1 MiB), so a count claiming more than arrives
+ * never allocates much more than what did.  The bytes consumed by a failed
+ * call are not put back.  0 for a null dl, without a transfer. */
 VV_API int32_t VV_CALL displist_open(displist *dl, vv_file file);
 
-/* Writes a point block (count, records); returns 4 + count x 52. */
+/* Writes a point block (count, records); returns 4 + count x 52, or 0 when
+ * the block is refused or a write fails. */
 VV_API int32_t VV_CALL point_save(const point_rec *table, int32_t count,
                                   vv_file file);
 
-/* Replaces *ref with a point block read from the file; returns 4 + 52 x the
- * count read. */
+/* Frees *ref, then reads a point block into a new table of exactly the count
+ * read (null for 0); returns 4 + 52 x the count read.
+ * Safety: on failure (as displist_open) returns 0 with *ref null and *count
+ * 0: never a count claiming records that were not allocated and read. */
 VV_API int32_t VV_CALL point_open(point_rec **ref, int32_t *count,
                                   vv_file file);
 
-/* Writes an object block; returns 4 + count x size. */
+/* Writes an object block of records of size bytes; returns 4 + count x
+ * size, or 0 when the block is refused or a write fails. */
 VV_API int32_t VV_CALL object_save(const void *table, int32_t count,
                                    int32_t size, vv_file file);
 
-/* Replaces *ref with an object block read from the file; returns 4 + size x
- * the count read. */
+/* Frees *ref, then reads an object block of records of size bytes into a
+ * new table of exactly the count read (null for 0); returns 4 + size x the
+ * count read.
+ * Safety: on failure (as displist_open, size below 28 with records
+ * included) returns 0 with *ref null and *count 0. */
 VV_API int32_t VV_CALL object_open(void **ref, int32_t *count, int32_t size,
                                    vv_file file);
 

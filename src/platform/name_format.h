@@ -1,6 +1,7 @@
-// Composition of geometry-file names.  Names are composed into a buffer of name_room characters, the
-// Windows path limit with its terminating zero; a name that would not fit is
-// refused rather than cut short, since a shortened name is another file.
+// Composition of geometry-file names.  Names are composed into a buffer of
+// name_room characters, the Windows path limit with its terminating zero; a
+// name that would not fit is refused rather than cut short, since a
+// shortened name is another file.
 #pragma once
 
 #include <cstddef>

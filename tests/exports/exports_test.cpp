@@ -56,18 +56,13 @@ const std::set<std::string> not_yet_built = {
 
     // z-buffer drawing
     "zbuffer_poly", "zbuffer_poly_border", "zbuffer_poly_border_and_mask", "zbuffer_poly_line",
-
-    // drawing support
-    "displist_IsVisible", "displist_set_depth", "displist_shade_plate", "displist_draw_plate",
-
-    // scene files
-    "displist_save", "displist_open", "point_save", "point_open", "object_save", "object_open",
 };
 
 #if defined(_WIN32)
 const std::set<std::string> platform_functions = {};
 #else
-const std::set<std::string> platform_functions = {"platform_set_screen_size"};
+const std::set<std::string> platform_functions = {
+    "platform_set_screen_size", "platform_dc_create", "platform_dc_set_pen", "platform_dc_destroy"};
 #endif
 
 TEST(Exports, EveryPublicFunctionIsCountedOnce) {

@@ -34,6 +34,7 @@ TEST_F(GeomFiles, ComposesTheNameItOpens) {
         {nullptr,   7,     nullptr, "geom0007.dba"},
         {nullptr,   12345, nullptr, "geom12345.dba"},
         {nullptr,   0,     nullptr, "geom0000.dba"},
+        {nullptr,   -7,    nullptr, "geom-007.dba"},
         {"scan",    7,     nullptr, "scan0007.dba"},
         {"terrain", 7,     nullptr, "terr0007.dba"},
         {"",        8,     nullptr, "geom0008.dba"},

@@ -48,7 +48,9 @@ vv_file file_open_shared(const char *name) {
     return h == INVALID_HANDLE_VALUE ? VV_INVALID_FILE : static_cast<vv_file>(h);
 }
 
-void file_rewind(vv_file file) { SetFilePointer(static_cast<HANDLE>(file), 0, nullptr, FILE_BEGIN); }
+void file_rewind(vv_file file) {
+    SetFilePointer(static_cast<HANDLE>(file), 0, nullptr, FILE_BEGIN);
+}
 
 uint32_t file_size(vv_file file) {
     SetLastError(NO_ERROR);

@@ -1,0 +1,46 @@
+// Reading plate, vector and text records for the drawing support.  A record
+// may come from a scene file, so nothing in it is trusted: a count must fit
+// the record (the display list's object_size is the size of every record)
+// and an index must name one of the point_count points.
+#pragma once
+
+#include <cstdint>
+
+#include "internal/object_layout.h"
+#include "internal/record_io.h"
+#include "vivavoru61.h"
+
+namespace vv {
+
+// Vertex indices a record of object_size bytes holds; -1 when it cannot even
+// hold the plate's count and shade.  At most (65535 - 28) / 4 = 16376, well
+// within the 16-bit vertex counter of the depth keys.
+inline int32_t plate_room(const displist *dl) {
+    int32_t size = dl->object_size;
+    return size < static_cast<int32_t>(obj::vertex_index)
+               ? -1
+               : (size - static_cast<int32_t>(obj::vertex_index)) / 4;
+}
+
+// The point an index names, or null when it names none.
+inline const point_rec *named_point(const displist *dl, int32_t index) {
+    return index >= 0 && index < dl->point_count ? dl->points + index : nullptr;
+}
+
+inline int32_t vertex_index(const void *plate, int32_t k) {
+    return load_i32(plate, obj::vertex_index + 4 * static_cast<size_t>(k));
+}
+
+// The two edge vectors of a plate's first three vertices, A = P1 - P0 and
+// B = P1 - P2, componentwise in view space, wrapping in 32 bits.
+struct plate_edges {
+    int32_t ax, ay, az, bx, by, bz;
+    const point_rec *p0;
+};
+
+// False when the plate has no three vertices to span a plane: fewer than
+// three, a count its record cannot hold, an absent point table or one of the
+// first three indices naming no point.
+bool first_edges(const displist *dl, const void *plate, plate_edges &e);
+
+}  // namespace vv

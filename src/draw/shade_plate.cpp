@@ -1,0 +1,73 @@
+// Flat shading of a plate from the angle between its normal and the light.
+#include <cstddef>
+#include <cstdint>
+
+#include "draw/plate_view.h"
+#include "internal/arith.h"
+
+namespace {
+
+// The cosine between the plate's normal and the light, held as a float; 0
+// when either has no length.
+float light_cosine(const displist *dl, const vv::plate_edges &e) {
+    // The same normal as the back-face test, formed in double precision from
+    // the integer edges and kept as 32-bit floats.
+    double ax = e.ax, ay = e.ay, az = e.az, bx = e.bx, by = e.by, bz = e.bz;
+    float nx = static_cast<float>(ay * bz - az * by);
+    float ny = static_cast<float>(az * bx - ax * bz);
+    float nz = static_cast<float>(ax * by - ay * bx);
+    float length = hypot_F3(nx, ny, nz);
+    if (length == 0.0f || dl->light_len == 0.0f) return 0.0f;
+    double c = (double{nx} * dl->light_x + double{ny} * dl->light_y + double{nz} * dl->light_z) /
+               (double{length} * dl->light_len);
+    // Rounding can put a parallel normal a hair above 1, which would give one
+    // shade past the range; nothing clamps from below, a negative cosine is
+    // the lowest shade anyway.
+    if (c > 1.0) c = 1.0;
+    return static_cast<float>(c);
+}
+
+int32_t shade_of(const displist *dl, float c, int32_t first, int32_t count) {
+    if (dl->flags & DL_DEPTH_OUT) {  // seven levels, 1 to 7
+        int32_t k = vv::trunc_i32(double{c} * 6.0);
+        return (k < 0 ? 0 : k) + 1;
+    }
+    int32_t k = vv::trunc_i32(static_cast<double>(vv::wsub(count, 1)) * double{c});
+    return vv::wadd(first, k < 0 ? 0 : k);
+}
+
+// point_distribute reads the indices as an int32_t array; a record of a
+// size that is not a multiple of 4 leaves them unaligned, so they are handed
+// over through an aligned copy, a block at a time.
+void distribute(point_rec *points, const void *plate, int32_t n, int32_t shade) {
+    const unsigned char *at = static_cast<const unsigned char *>(plate) + vv::obj::vertex_index;
+    if (reinterpret_cast<uintptr_t>(at) % alignof(int32_t) == 0) {
+        point_distribute(points, reinterpret_cast<const int32_t *>(at), n, shade);
+        return;
+    }
+    int32_t block[64];
+    for (int32_t done = 0; done < n;) {
+        int32_t m = n - done < 64 ? n - done : 64;
+        for (int32_t k = 0; k < m; ++k) block[k] = vv::vertex_index(plate, done + k);
+        point_distribute(points, block, m, shade);
+        done += m;
+    }
+}
+
+}  // namespace
+
+extern "C" {
+
+VV_API void VV_CALL displist_shade_plate(displist *dl, void *plate, int32_t first, int32_t count) {
+    if (!dl || !plate) return;
+    int32_t room = vv::plate_room(dl);
+    if (room < 0) return;  // the record has no room for a shade
+    vv::plate_edges e;
+    float c = vv::first_edges(dl, plate, e) ? light_cosine(dl, e) : 0.0f;
+    int32_t shade = shade_of(dl, c, first, count);
+    vv::store_i32(plate, vv::obj::shade, shade);
+    int32_t n = vv::load_i32(plate, vv::obj::vertex_count);
+    if (dl->points && n > 0 && n <= room) distribute(dl->points, plate, n, shade);
+}
+
+}  // extern "C"

@@ -1,0 +1,130 @@
+// Point and object tables in a file: a count, then the records.
+#include <cstdlib>
+
+#include "internal/arith.h"
+#include "platform/files.h"
+#include "scene/scene_file_io.h"
+#include "scene/table_block.h"
+#include "vivavoru61.h"
+
+namespace vv::scene_file {
+
+namespace {
+
+// What a block's count and record size may be, for reading and writing
+// alike, so that every block the library writes it can read back.
+bool valid_block(int64_t count, int64_t size) {
+    if (count < 0 || size < 0) return false;
+    if (count == 0) return true;
+    return size >= min_object_bytes && count * size <= max_block_records;
+}
+
+// Where the file cannot tell its length (a pipe, a socket), the records come
+// in chunks and the table grows with them, doubling from the first chunk.
+// A count that claims more than arrives then costs at most twice the bytes
+// that did arrive, never an allocation of the claimed size up front.
+constexpr size_t first_chunk = size_t(1) << 20;
+
+void *read_growing(vv_file file, size_t bytes) {
+    unsigned char *table = nullptr;
+    size_t have = 0;
+    while (have < bytes) {
+        size_t room = have == 0 ? first_chunk : have * 2;
+        if (room > bytes) room = bytes;
+        void *grown = std::realloc(table, room);
+        if (!grown) break;
+        table = static_cast<unsigned char *>(grown);
+        if (platform::file_read(file, table + have, room - have) < room - have) break;
+        have = room;
+    }
+    if (have == bytes) return table;
+    std::free(table);
+    return nullptr;
+}
+
+}  // namespace
+
+int32_t block_size(int32_t count, int64_t size) {
+    return wadd(4, low32(int64_t(count) * size));
+}
+
+bool write_block(vv_file file, const void *table, int32_t count, int64_t size) {
+    if (!valid_block(count, size)) return false;
+    int64_t bytes = count * size;
+    if (bytes > 0 && !(table && table_block(table).holds(0, bytes))) return false;
+    unsigned char head[4];
+    put_le32(head, uint32_t(count));
+    if (!platform::file_write(file, head, sizeof head)) return false;
+    return bytes == 0 || platform::file_write(file, table, size_t(bytes));
+}
+
+bool read_block(vv_file file, int64_t size, void **table, int32_t *count) {
+    *table = nullptr;
+    *count = 0;
+    unsigned char head[4];
+    if (platform::file_read(file, head, sizeof head) < sizeof head) return false;
+    int32_t n = int32_t(get_le32(head));
+    if (!valid_block(n, size)) return false;
+    if (n == 0) return true;
+
+    // A regular file tells how much is left: a count needing more is refused
+    // before anything is allocated, and the table is allocated once.
+    size_t bytes = size_t(n * size);
+    int64_t remaining = platform::file_remaining(file);
+    void *records;
+    if (remaining >= 0) {
+        if (int64_t(bytes) > remaining) return false;
+        records = std::malloc(bytes);
+        if (!records) return false;
+        if (platform::file_read(file, records, bytes) < bytes) {
+            std::free(records);
+            return false;
+        }
+    } else {
+        records = read_growing(file, bytes);
+        if (!records) return false;
+    }
+    *table = records;
+    *count = n;
+    return true;
+}
+
+}  // namespace vv::scene_file
+
+extern "C" {
+
+VV_API int32_t VV_CALL point_save(const point_rec *table, int32_t count, vv_file file) {
+    namespace sf = vv::scene_file;
+    if (!sf::write_block(file, table, count, sf::point_bytes)) return 0;
+    return sf::block_size(count, sf::point_bytes);
+}
+
+VV_API int32_t VV_CALL point_open(point_rec **ref, int32_t *count, vv_file file) {
+    namespace sf = vv::scene_file;
+    point_reset(ref, count, 0);
+    void *table;
+    int32_t n;
+    if (!sf::read_block(file, sf::point_bytes, &table, &n)) return 0;
+    *ref = static_cast<point_rec *>(table);
+    *count = n;
+    return sf::block_size(n, sf::point_bytes);
+}
+
+VV_API int32_t VV_CALL object_save(const void *table, int32_t count, int32_t size, vv_file file) {
+    namespace sf = vv::scene_file;
+    if (!sf::write_block(file, table, count, size)) return 0;
+    return sf::block_size(count, size);
+}
+
+VV_API int32_t VV_CALL object_open(void **ref, int32_t *count, int32_t size, vv_file file) {
+    namespace sf = vv::scene_file;
+    object_reset(ref, count, 0);
+    void *table;
+    int32_t n;
+    if (!sf::read_block(file, size, &table, &n)) return 0;
+    *ref = table;
+    *count = n;
+    return sf::block_size(n, size);
+}
+
+}  // extern "C"

@@ -1,0 +1,88 @@
+// Scenes move between builds: the committed fixture file loads on every
+// build, and when VV_EXCHANGE_DIR names a folder, each build leaves its own
+// scene there and loads the one the other build left.  The test command
+// runs the native exchange once more after the Windows suite, so both
+// directions are checked.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "scene_file_handles.h"
+#include "scene_file_layout.h"
+#include "vivavoru61.h"
+
+namespace {
+
+using namespace scene_test;
+namespace fs = std::filesystem;
+
+#if defined(_WIN32)
+const char *const this_build = "scene-win32.scene";
+const char *const other_build = "scene-posix.scene";
+#else
+const char *const this_build = "scene-posix.scene";
+const char *const other_build = "scene-win32.scene";
+#endif
+
+// The fixture's bytes with the three reference slots as the file holds them.
+bytes fixture_bytes_with_slots_of(const bytes &file) {
+    displist dl;
+    fill_fixture(dl, nullptr);
+    bytes want = stored_scene(dl);
+    free_fixture(dl);
+    for (size_t slot : {points_slot, objects_slot, zbuffer_slot})
+        for (size_t i = 0; i < 4 && slot + i < file.size(); ++i) want[slot + i] = file[slot + i];
+    return want;
+}
+
+// Loads the scene at path into a display list of its own and checks it
+// against the fixture, field for field.
+void expect_fixture_loads(const fs::path &path) {
+    SCOPED_TRACE(path.string());
+    const bytes content = read_path(path);
+    EXPECT_EQ(content, fixture_bytes_with_slots_of(content));
+
+    zbuffer *own = reinterpret_cast<zbuffer *>(uintptr_t(0x4242));
+    displist *dl = displist_create(own);
+    vv_file f = open_file_read_only(path);
+    ASSERT_NE(f, VV_INVALID_FILE);
+    EXPECT_EQ(displist_open(dl, f), 92);
+    close_handle(f);
+
+    displist want;
+    fill_fixture(want, nullptr);
+    for (const HeaderField &field : header_fields())
+        EXPECT_EQ(field.get(*dl), field.get(want)) << field.name;
+    EXPECT_EQ(dl->zbuffer, own);
+    EXPECT_EQ(stored_points(dl->points, dl->point_count), stored_points(want.points, 3));
+    EXPECT_EQ(stored_objects(dl->objects, dl->object_count, 44),
+              stored_objects(want.objects, 2, 44));
+    free_fixture(want);
+    displist_destroy(&dl);
+}
+
+// Its reference slots hold A5 bytes, which the reader ignores.
+TEST(SceneFileExchange, CommittedFixtureLoads) {
+    expect_fixture_loads(fs::path(VV_TEST_DATA) / "scene_fixture.scene");
+}
+
+TEST(SceneFileExchange, ScenesOfTheOtherBuildLoad) {
+    const char *dir = std::getenv("VV_EXCHANGE_DIR");
+    if (!dir || !*dir) GTEST_SKIP() << "VV_EXCHANGE_DIR is not set";
+    fs::create_directories(dir);
+
+    displist dl;
+    fill_fixture(dl, reinterpret_cast<zbuffer *>(uintptr_t(0x0BADF00D)));
+    vv_file f = create_file(fs::path(dir) / this_build);
+    ASSERT_NE(f, VV_INVALID_FILE);
+    EXPECT_EQ(displist_save(&dl, f), 92);
+    close_handle(f);
+    free_fixture(dl);
+
+    const fs::path theirs = fs::path(dir) / other_build;
+    if (!fs::exists(theirs)) GTEST_SKIP() << theirs.string() << " not written yet";
+    expect_fixture_loads(theirs);
+}
+
+}  // namespace

@@ -1,0 +1,272 @@
+// Scene files that cannot be read or written.  A load that fails leaves the
+// display list exactly as it was; a save that loses data says so with 0.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+
+#include "scene_file_handles.h"
+#include "scene_file_layout.h"
+#include "support/test_support.h"
+#include "vivavoru61.h"
+
+namespace {
+
+using namespace scene_test;
+
+// Everything a failed load must leave alone: settings, references, counts
+// and the records of both tables.
+struct Snapshot {
+    bytes header;
+    const void *points, *objects;
+    const zbuffer *zb;
+    bytes point_table, object_table;
+    bool operator==(const Snapshot &) const = default;
+};
+
+Snapshot snapshot(const displist &dl) {
+    return {stored_header(dl), dl.points, dl.objects, dl.zbuffer,
+            stored_points(dl.points, dl.point_count),
+            stored_objects(dl.objects, dl.object_count, dl.object_size)};
+}
+
+// The display list that failed loads are tried on.
+displist *bystander() {
+    displist *dl = displist_create(reinterpret_cast<zbuffer *>(uintptr_t(0x7000)));
+    displist_set_angles(dl, 15, 25);
+    point_init(&dl->points, 2);
+    point_add(dl->points, &dl->point_count, 7, 8, 9);
+    object_init(&dl->objects, 1, 44);
+    object_gen_vector(dl->objects, &dl->object_count, 44, 1, 0, 0, 2, OBJ_VECTOR);
+    return dl;
+}
+
+// A valid 472-byte scene: 3 points, 2 objects of 44 bytes.
+bytes valid_scene() {
+    displist dl;
+    fill_fixture(dl, nullptr);
+    bytes b = stored_scene(dl);
+    free_fixture(dl);
+    return b;
+}
+
+constexpr size_t point_count_at = 220, object_size_at = 16;
+constexpr size_t object_count_at = 224 + 3 * 52;
+
+bytes with_word(bytes b, size_t off, uint32_t v, size_t width = 4) {
+    put_le(b, off, v, width);
+    return b;
+}
+
+// Tries the content through a file (whose length the loader knows) and
+// through a pipe (whose length it does not).
+void expect_refused(const bytes &content, const char *what) {
+    SCOPED_TRACE(what);
+    displist *dl = bystander();
+    const Snapshot before = snapshot(*dl);
+    {
+        ScratchFile file;
+        file.fill(content);
+        vv_file f = file.open_read_only();
+        ASSERT_NE(f, VV_INVALID_FILE);
+        EXPECT_EQ(displist_open(dl, f), 0) << "file";
+        close_handle(f);
+        EXPECT_TRUE(snapshot(*dl) == before) << "file";
+    }
+    {
+        FedPipe pipe(content);
+        EXPECT_EQ(displist_open(dl, pipe.read_end()), 0) << "pipe";
+        EXPECT_TRUE(snapshot(*dl) == before) << "pipe";
+    }
+    displist_destroy(&dl);
+}
+
+TEST(SceneFileRefused, ValidSceneLoadsThroughFileAndPipe) {
+    const bytes scene = valid_scene();
+    displist *dl = bystander();
+    {
+        FedPipe pipe(scene);
+        EXPECT_EQ(displist_open(dl, pipe.read_end()), 92);
+    }
+    EXPECT_EQ(stored_scene(*dl).size(), 472u);
+    EXPECT_EQ(dl->point_count, 3);
+    displist_destroy(&dl);
+}
+
+TEST(SceneFileRefused, EveryTruncationLeavesTheDisplayListAlone) {
+    const bytes scene = valid_scene();
+    for (size_t cut = 0; cut < scene.size(); ++cut) {
+        std::string what = "cut at " + std::to_string(cut);
+        expect_refused(bytes(scene.begin(), scene.begin() + long(cut)), what.c_str());
+        if (testing::Test::HasFailure()) break;
+    }
+}
+
+TEST(SceneFileRefused, CountsAndSizesThatCannotBeRight) {
+    const bytes scene = valid_scene();
+    struct { const char *what; size_t at; uint32_t value; size_t width; } cases[] = {
+        {"point count -1",           point_count_at,  0xFFFFFFFFu, 4},
+        {"point count INT32_MIN",    point_count_at,  0x80000000u, 4},
+        {"point count INT32_MAX",    point_count_at,  0x7FFFFFFFu, 4},
+        {"point count 2^30",         point_count_at,  0x40000000u, 4},
+        {"one point too many",       point_count_at,  4,           4},
+        {"object count -1",          object_count_at, 0xFFFFFFFFu, 4},
+        {"object count INT32_MIN",   object_count_at, 0x80000000u, 4},
+        {"object count INT32_MAX",   object_count_at, 0x7FFFFFFFu, 4},
+        {"object count 2^24",        object_count_at, 0x01000000u, 4},
+        {"one object too many",      object_count_at, 3,           4},
+        {"object size 0",            object_size_at,  0,           2},
+        {"object size 27",           object_size_at,  27,          2},
+        {"object size 45",           object_size_at,  45,          2},
+        {"object size 65535",        object_size_at,  65535,       2},
+    };
+    for (const auto &c : cases) expect_refused(with_word(scene, c.at, c.value, c.width), c.what);
+}
+
+// 28 bytes hold a vector or a plate without vertices: the smallest record
+// accepted.  Without records any size is harmless.
+TEST(SceneFileRefused, SmallestObjectSizeIs28) {
+    bytes scene = valid_scene();
+    put_le(scene, object_size_at, 28, 2);
+    put_le(scene, object_count_at, 3, 4);  // 3 x 28 = 84 of the 88 bytes
+    scene.resize(scene.size() - 4);
+    displist *dl = bystander();
+    ScratchFile file;
+    file.fill(scene);
+    vv_file f = file.open_read_only();
+    EXPECT_EQ(displist_open(dl, f), 4 + 3 * 28);
+    close_handle(f);
+    EXPECT_EQ(dl->object_size, 28);
+    EXPECT_EQ(dl->object_count, 3);
+    displist_destroy(&dl);
+}
+
+TEST(SceneFileRefused, TableBlocksThatFailLeaveAnEmptyTable) {
+    // A point block claiming 3 records and holding 2; an object block with a
+    // negative count; an object block of records too small.
+    bytes points(4 + 2 * 52, 0x11);
+    put_le(points, 0, 3, 4);
+    const bytes negative = {0xFE, 0xFF, 0xFF, 0xFF};
+    const bytes tiny = {1, 0, 0, 0, 1, 2, 3, 4, 5, 6, 7, 8};
+    ScratchFile file;
+    point_rec *p = nullptr;
+    void *o = nullptr;
+    int32_t n = 0, m = 0;
+
+    file.fill(points);
+    point_init(&p, 2);
+    n = 2;
+    vv_file f = file.open_read_only();
+    EXPECT_EQ(point_open(&p, &n, f), 0);
+    close_handle(f);
+    EXPECT_EQ(p, nullptr);
+    EXPECT_EQ(n, 0);
+
+    for (const bytes &block : {negative, tiny}) {
+        file.fill(block);
+        o = std::malloc(44);
+        m = 1;
+        f = file.open_read_only();
+        EXPECT_EQ(object_open(&o, &m, int32_t(block.size() == 12 ? 8 : 44), f), 0);
+        close_handle(f);
+        EXPECT_EQ(o, nullptr);
+        EXPECT_EQ(m, 0);
+    }
+    EXPECT_EQ(displist_open(nullptr, f), 0);
+}
+
+TEST(SceneFileRefused, LargeSceneThroughAPipeGrowsItsTables) {
+    displist *big = displist_create(nullptr);
+    const int32_t n = 30000;  // 1.5 MB of points: more than the first chunk
+    point_init(&big->points, n);
+    for (int32_t i = 0; i < n; ++i) point_add(big->points, &big->point_count, i, -i, i * 3);
+    ScratchFile file;
+    vv_file f = file.create();
+    ASSERT_EQ(displist_save(big, f), 4);
+    close_handle(f);
+
+    displist *dl = bystander();
+    {
+        FedPipe pipe(file.contents());
+        EXPECT_EQ(displist_open(dl, pipe.read_end()), 4);
+    }
+    ASSERT_EQ(dl->point_count, n);
+    EXPECT_EQ(stored_points(dl->points, n), stored_points(big->points, n));
+    displist_destroy(&dl);
+    displist_destroy(&big);
+}
+
+// ---- writes ------------------------------------------------------------
+
+displist *small_scene() {
+    displist *dl = displist_create(nullptr);
+    point_init(&dl->points, 1);
+    point_add(dl->points, &dl->point_count, 1, 2, 3);
+    object_init(&dl->objects, 1, 44);
+    object_gen_vector(dl->objects, &dl->object_count, 44, 0, 0, 0, 0, OBJ_VECTOR);
+    return dl;
+}
+
+void expect_every_save_fails(vv_file f) {
+    displist *dl = small_scene();
+    EXPECT_EQ(displist_save(dl, f), 0);
+    EXPECT_EQ(point_save(dl->points, 1, f), 0);
+    EXPECT_EQ(point_save(nullptr, 0, f), 0);
+    EXPECT_EQ(object_save(dl->objects, 1, 44, f), 0);
+    displist_destroy(&dl);
+}
+
+TEST(SceneFileWriteFails, ReadOnlyHandle) {
+    ScratchFile file;
+    file.fill({});
+    vv_file f = file.open_read_only();
+    ASSERT_NE(f, VV_INVALID_FILE);
+    expect_every_save_fails(f);
+    close_handle(f);
+}
+
+#if !defined(_WIN32)
+TEST(SceneFileWriteFails, FullDevice) {
+    vv_file f = ::open("/dev/full", O_WRONLY);
+    if (f < 0) GTEST_SKIP() << "no /dev/full";
+    expect_every_save_fails(f);
+    ::close(f);
+}
+
+// A pipe that takes the header and the counts but not all the records: the
+// write fails part way through the scene.
+TEST(SceneFileWriteFails, PartWayThroughTheRecords) {
+    displist *dl = displist_create(nullptr);
+    point_init(&dl->points, 5000);  // 260 000 bytes, more than a pipe holds
+    for (int i = 0; i < 5000; ++i) point_add(dl->points, &dl->point_count, i, i, i);
+    int fds[2];
+    ASSERT_EQ(::pipe(fds), 0);
+    ::fcntl(fds[1], F_SETFL, O_NONBLOCK);
+    EXPECT_EQ(displist_save(dl, fds[1]), 0);
+    EXPECT_EQ(point_save(dl->points, dl->point_count, fds[1]), 0);
+    ::close(fds[0]);
+    ::close(fds[1]);
+    displist_destroy(&dl);
+}
+#endif
+
+// Blocks the loader would refuse are not written either, so that what is
+// saved can be opened; nothing reaches the file.
+TEST(SceneFileWriteFails, BlocksThatCannotBeReadBackAreNotWritten) {
+    displist *dl = small_scene();
+    ScratchFile file;
+    vv_file f = file.create();
+    EXPECT_EQ(point_save(dl->points, -1, f), 0);
+    EXPECT_EQ(point_save(nullptr, 1, f), 0);
+    EXPECT_EQ(point_save(dl->points, 2, f), 0);  // beyond the table's block
+    EXPECT_EQ(object_save(dl->objects, 1, 27, f), 0);
+    EXPECT_EQ(object_save(dl->objects, 1, -44, f), 0);
+    EXPECT_EQ(object_save(dl->objects, 2, 44, f), 0);
+    EXPECT_EQ(displist_save(nullptr, f), 0);
+    EXPECT_EQ(file.contents().size(), 0u);
+    EXPECT_EQ(object_save(nullptr, 0, 5, f), 4);
+    close_handle(f);
+    displist_destroy(&dl);
+}
+
+}  // namespace
