@@ -558,26 +558,57 @@ VV_API zbuffer *VV_CALL zbuffer_init(zbuffer *zb, int32_t width,
 /* One frame: set-up, transformation, visibility, depth keys, shading        */
 /* ------------------------------------------------------------------------ */
 
-/* Derives the view limits and scales from window size, view size and lens;
- * with DL_ZBUFFER sizes the attached z-buffer to the window and clears it. */
+/* Call once per frame, before any transformation: derives min_dim, the
+ * aspect factors, par_lim, persp_lim_x/z, units_per_pixel and par_lim_x/z
+ * from width, height, view_size and lens (aspect_x, aspect_z and
+ * units_per_pixel are stored as 32-bit floats before later steps use them:
+ * a 10 x 7 window has persp_lim_x 69).  With DL_ZBUFFER it copies width and
+ * height into the attached z-buffer and clears it with zbuffer_reset;
+ * without the flag the z-buffer is not touched.
+ * Safety: with DL_ZBUFFER but no z-buffer attached the z-buffer step is
+ * skipped.  A window whose cells do not fit the z-buffer's planes (or a
+ * negative size) is stored in the z-buffer, which then clears and draws
+ * nothing until the window fits again.  A width, height or smaller side of
+ * 0 gives 0 for the real quotients that would divide by it, and every
+ * integer division by 0 gives 0, so no window size or setting faults. */
 VV_API void VV_CALL displist_before_paint(displist *dl);
 
-/* Projects a view-space point to the screen; writes *sz only when
- * DL_DEPTH_OUT is set (sz may then be null otherwise). */
+/* Projects a view-space point (vx, vy depth, vz) to the screen, with the
+ * view centre at (width >> 1, height >> 1) and each quotient truncated
+ * toward the centre.  Writes the screen depth into *sz only when DL_DEPTH_OUT
+ * is set: parallel view ((10000 - vy) scaled, growing toward the viewer),
+ * perspective view (vy scaled, growing with the distance).  The host keeps
+ * vy >= near_persp > 0 in the perspective view.
+ * Safety: *sz is never touched without DL_DEPTH_OUT, nor when sz is null.
+ * Products are formed in 64 bits, so every result that fits 32 bits is
+ * exact; a result beyond is clamped to the i32 range.  A zero divisor
+ * (vy x 200 = 0, view_size 0, a depth divisor of 0) gives a quotient of 0:
+ * the point lands on the centre, the depth is 0. */
 VV_API void VV_CALL disp_clipGetScreenCoors(const displist *dl, int32_t *sx,
                                             int32_t *sy, int32_t *sz,
                                             int32_t vx, int32_t vy,
                                             int32_t vz);
 
-/* Fills a point's view coordinates, outcode and screen position. */
+/* Rotates the point's world position into view space (about the eye in the
+ * perspective view, about the world origin and then panned in the parallel
+ * view), each line truncated by / 1000 on its own; stores vx, vy, vz and the
+ * outcode; for outcode 0 projects it into sx, sy (and sz with
+ * DL_DEPTH_OUT), otherwise sets sx = sy = -1 and leaves sz alone.  The
+ * record need not belong to the display list.  Needs a displist_before_paint
+ * with the current window, view size and lens.
+ * Safety: products and sums are formed in 64 bits, so every value that fits
+ * the 32-bit computation is exact; a view coordinate beyond the i32 range
+ * is clamped to it (a far-off point stays far off, on its side). */
 VV_API void VV_CALL displist_transform_point(const displist *dl,
                                              point_rec *pt);
 
-/* Transforms points 0 .. point_count - 1 of the display list. */
+/* displist_transform_point on points 0 .. point_count - 1 of the display
+ * list, in order.  Does nothing when the display list has no point table. */
 VV_API void VV_CALL displist_transform_point_all(displist *dl);
 
 /* Screen position of a world point: 1 and (*sx, *sy) written when it is
- * inside the view volume, else 0 and nothing written. */
+ * inside the view volume, else 0 and nothing written.  The point table is
+ * not touched. */
 VV_API int32_t VV_CALL displist_get_screen_coord(const displist *dl,
                                                  int32_t *sx, int32_t *sy,
                                                  int32_t x, int32_t y,
@@ -642,36 +673,69 @@ VV_API void VV_CALL displist_shade_plate(displist *dl, void *plate,
 /* Clipping                                                                  */
 /* ------------------------------------------------------------------------ */
 
-/* Clips the polygon (closed != 0) or polyline of count points against the
- * view volume into at most 4 x count screen points; depths receives screen
- * depths when DL_DEPTH_OUT is set.  Returns the number of points written. */
+/* Clips the polygon (closed != 0) or open line of count transformed points
+ * against the top, bottom, left, right and near planes of the view volume
+ * (the side planes lie 10 % of the half window beyond its edges) and writes
+ * the visible part as screen points, in input order; depths receives a
+ * screen depth per point when DL_DEPTH_OUT is set.  Returns the number of
+ * points written, at most 4 x count; the output arrays need that room.  0
+ * when nothing is visible, also when every point lies beyond one and the
+ * same plane (nothing is written then).  Points needing no cut are copied
+ * from their stored sx, sy (and sz), not projected again; a cut polygon may
+ * start at another vertex than its input.  An edge whose cut has a zero
+ * denominator gets no cut point, which can leave a single vertex.
+ * Safety: returns 0 and writes nothing for a null display list, list or
+ * output, a count of 0 or less or above 268435455, and a null entry in the
+ * list.  depths is never touched without DL_DEPTH_OUT, nor when it is null.
+ * The cuts are computed in 64 bits: exact wherever the 32-bit computation
+ * fits, and long edges of far-off points (products N x delta past 32 bits)
+ * are still cut at the right place; a coordinate beyond the i32 range is
+ * clamped.  A strongly non-convex polygon is clipped exactly however much
+ * room its cuts need on the way; one whose clipped outline would have more
+ * than 4 x count vertices is dropped (0, nothing written) rather than cut
+ * short into another shape. */
 VV_API int32_t VV_CALL disp_clipObject(const displist *dl,
                                        point_rec *const *points,
                                        int32_t count, clip_point *out,
                                        int32_t *depths, int32_t closed);
 
-/* As disp_clipObject, with view depth, shade and extra per vertex. */
+/* As disp_clipObject, with z-buffer vertices: depth is the view depth vy,
+ * shade the point's shade_sum / shade_count (0 for a count of 0), extra the
+ * point's extra, spare 0; shade and extra are interpolated at cuts. */
 VV_API int32_t VV_CALL disp_clipObject_slow(const displist *dl,
                                             point_rec *const *points,
                                             int32_t count, clip_vertex *out,
                                             int32_t *depths, int32_t closed);
 
-/* Clips a plate record as a closed polygon. */
+/* Clips a plate record as a closed polygon through disp_clipObject, its
+ * points looked up in the display list's point table.  The plate clipping
+ * uses a module-level table of 96 point references: two calls must not
+ * overlap (disp_clip_plate_slow has its own table).
+ * Safety: a plate of more than 96 vertices gets a table of its own for the
+ * call (0 when that cannot be allocated).  Returns 0 and writes nothing for
+ * a null display list or plate, a display list without a point table, a
+ * vertex_count of 0 or less or more than a record of object_size bytes
+ * holds ((object_size - 28) / 4), and a vertex index that is negative or
+ * not below point_count. */
 VV_API int32_t VV_CALL disp_clip_plate(const displist *dl, const void *plate,
                                        clip_point *out, int32_t *depths);
 
-/* Clips a vector record as an open line. */
+/* Clips a vector record as the open line from its from_index point to its
+ * to_index point, through disp_clipObject.
+ * Safety: returns 0 and writes nothing for a null display list or vector,
+ * a display list without a point table and an index that is negative or
+ * not below point_count. */
 VV_API int32_t VV_CALL disp_clip_vector(const displist *dl,
                                         const void *vector, clip_point *out,
                                         int32_t *depths);
 
-/* disp_clip_plate with clip_vertex output. */
+/* disp_clip_plate through disp_clipObject_slow, with its own table. */
 VV_API int32_t VV_CALL disp_clip_plate_slow(const displist *dl,
                                             const void *plate,
                                             clip_vertex *out,
                                             int32_t *depths);
 
-/* disp_clip_vector with clip_vertex output. */
+/* disp_clip_vector through disp_clipObject_slow. */
 VV_API int32_t VV_CALL disp_clip_vector_slow(const displist *dl,
                                              const void *vector,
                                              clip_vertex *out,
@@ -697,17 +761,40 @@ VV_API void VV_CALL displist_draw_plate(vv_dc dc, const clip_point *points,
                                         int32_t count, uint32_t color,
                                         int32_t outline);
 
-/* Scan-converts a filled polygon with interpolated depth (nearer wins). */
+/* Scan-converts the closed polygon verts[0..count-1] (screen x, y and a
+ * depth per vertex; the other three words of each vertex are not read) into
+ * the z-buffer in fill_color, with the depth interpolated along the edges
+ * and across every span; a pixel is written only where the polygon is
+ * strictly nearer than the stored depth.  Rows ymin to ymax - 1 are drawn,
+ * spans from the left crossing to the right one, both included; crossings
+ * are paired in x order (even-odd).  Lines and spans off the surface are
+ * clipped, the depth of a clipped span continuing as if unclipped.
+ * The polygon operations share module-level work tables: they must not run
+ * concurrently.
+ * Safety: at most 384 vertices (the plate clipper's output for a plate of
+ * 96); a call with more, with count below 1, with null verts or zb, or on a
+ * z-buffer with an absent plane or whose width x height cells do not fit
+ * its capacity draws nothing.  x and depth differences beyond 32767, which
+ * the 16.16 arithmetic cannot step in 32 bits, are stepped exactly in 64
+ * bits; no vertex value, up to the ends of the 32-bit range, can make it
+ * write outside the planes. */
 VV_API void VV_CALL zbuffer_poly(zbuffer *zb, const zb_vertex *verts,
                                  int32_t count, uint32_t fill_color);
 
-/* As zbuffer_poly, with an outline of at least one pixel in border_color. */
+/* As zbuffer_poly, with the outline drawn in border_color, at least one
+ * pixel wide, and the interior in fill_color; rows ymin to ymax are drawn
+ * and span ends are excluded.  Same limits and safety as zbuffer_poly. */
 VV_API void VV_CALL zbuffer_poly_border(zbuffer *zb, const zb_vertex *verts,
                                         int32_t count, uint32_t fill_color,
                                         uint32_t border_color);
 
-/* Mask mode: where the polygon lies behind the stored depth, colour becomes
- * (colour & mask) | fill_color inside and colour & mask on the outline. */
+/* Mask mode: walks the polygon like zbuffer_poly (border 0) or
+ * zbuffer_poly_border (border nonzero) but changes only pixels where the
+ * polygon lies strictly behind the stored depth: there the colour becomes
+ * (colour & mask) | fill_color inside and colour & mask on the outline, and
+ * the polygon's depth is stored.  Span ends are excluded in both forms, and
+ * on a freshly cleared z-buffer nothing changes.  Same limits and safety as
+ * zbuffer_poly. */
 VV_API void VV_CALL zbuffer_poly_border_and_mask(zbuffer *zb,
                                                  const zb_vertex *verts,
                                                  int32_t count,
@@ -715,8 +802,16 @@ VV_API void VV_CALL zbuffer_poly_border_and_mask(zbuffer *zb,
                                                  int32_t border,
                                                  uint32_t mask);
 
-/* Draws the open (closed == 0) or closed chain one pixel wide with
- * interpolated depth, every pixel nearer-wins. */
+/* Draws the chain verts[0] to verts[count-1] (closed back to verts[0] when
+ * closed is nonzero) one pixel wide in line_color, both ends of every
+ * segment included, with the depth interpolated along each segment and
+ * every pixel nearer-wins; where segments meet, the nearer write stays.
+ * Pixels off the surface are skipped one by one.  Uses no shared state.
+ * Safety: count below 1, null verts or zb, or a z-buffer that zbuffer_poly
+ * would refuse draws nothing; depth differences beyond 32767 are stepped
+ * exactly in 64 bits, and stretches of a segment off the surface are
+ * skipped without being walked, so a segment across the whole 32-bit range
+ * costs no more than one across the surface. */
 VV_API void VV_CALL zbuffer_poly_line(zbuffer *zb, const zb_vertex *verts,
                                       int32_t count, uint32_t line_color,
                                       int32_t closed);

@@ -46,16 +46,6 @@ const std::set<std::string> public_functions = {
 
 // Functions whose family is still being built; this list only shrinks.
 const std::set<std::string> not_yet_built = {
-    // frame set-up and transformation
-    "displist_before_paint", "disp_clipGetScreenCoors", "displist_transform_point",
-    "displist_transform_point_all", "displist_get_screen_coord",
-
-    // clipping
-    "disp_clipObject", "disp_clipObject_slow", "disp_clip_plate", "disp_clip_vector",
-    "disp_clip_plate_slow", "disp_clip_vector_slow",
-
-    // z-buffer drawing
-    "zbuffer_poly", "zbuffer_poly_border", "zbuffer_poly_border_and_mask", "zbuffer_poly_line",
 };
 
 #if defined(_WIN32)

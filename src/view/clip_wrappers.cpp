@@ -1,0 +1,85 @@
+// Clipping of plate and vector records: the wrappers look the record's
+// point indices up in the display list's point table and clip the points.
+#include <cstdint>
+#include <cstdlib>
+
+#include "internal/object_layout.h"
+#include "internal/record_io.h"
+#include "vivavoru61.h"
+
+namespace {
+
+// The point tables of the plate wrappers, one for each output form, as the
+// library has always kept them: module-level, so two plate clippings of the
+// same form must not overlap.  A plate of more vertices than they hold gets
+// a table of its own for the call.
+constexpr int32_t plate_table_room = 96;
+point_rec *plate_points[plate_table_room];
+point_rec *plate_points_slow[plate_table_room];
+
+// The point record at index i, or null when the display list has no point
+// table or the index is not one of its points.
+inline point_rec *point_at(const displist *dl, int32_t i) {
+    if (!dl->points || i < 0 || i >= dl->point_count) return nullptr;
+    return dl->points + i;
+}
+
+template <class Out, class Clip>
+int32_t clip_plate(const displist *dl, const void *plate, Out *out, int32_t *depths,
+                   point_rec **table, Clip clip) {
+    if (!dl || !plate) return 0;
+    const int32_t count = vv::load_i32(plate, vv::obj::vertex_count);
+    // The vertex indices must lie inside a record of the display list's
+    // object_size; a count that claims more is not read.
+    const int64_t room = (static_cast<int64_t>(dl->object_size) - static_cast<int64_t>(vv::obj::vertex_index)) / 4;
+    if (count <= 0 || count > room) return 0;
+    point_rec **list = table;
+    if (count > plate_table_room) {
+        list = static_cast<point_rec **>(std::malloc(sizeof(point_rec *) * static_cast<size_t>(count)));
+        if (!list) return 0;
+    }
+    int32_t result = 0;
+    int32_t k = 0;
+    for (; k < count; ++k) {
+        list[k] = point_at(dl, vv::load_i32(plate, vv::obj::vertex_index + 4 * static_cast<size_t>(k)));
+        if (!list[k]) break;
+    }
+    if (k == count) result = clip(dl, list, count, out, depths, 1);
+    if (list != table) std::free(list);
+    return result;
+}
+
+template <class Out, class Clip>
+int32_t clip_vector(const displist *dl, const void *vector, Out *out, int32_t *depths, Clip clip) {
+    if (!dl || !vector) return 0;
+    point_rec *list[2] = {point_at(dl, vv::load_i32(vector, vv::obj::from_index)),
+                          point_at(dl, vv::load_i32(vector, vv::obj::to_index))};
+    if (!list[0] || !list[1]) return 0;
+    return clip(dl, list, 2, out, depths, 0);
+}
+
+}  // namespace
+
+extern "C" {
+
+VV_API int32_t VV_CALL disp_clip_plate(const displist *dl, const void *plate, clip_point *out,
+                                       int32_t *depths) {
+    return clip_plate(dl, plate, out, depths, plate_points, disp_clipObject);
+}
+
+VV_API int32_t VV_CALL disp_clip_vector(const displist *dl, const void *vector, clip_point *out,
+                                        int32_t *depths) {
+    return clip_vector(dl, vector, out, depths, disp_clipObject);
+}
+
+VV_API int32_t VV_CALL disp_clip_plate_slow(const displist *dl, const void *plate,
+                                            clip_vertex *out, int32_t *depths) {
+    return clip_plate(dl, plate, out, depths, plate_points_slow, disp_clipObject_slow);
+}
+
+VV_API int32_t VV_CALL disp_clip_vector_slow(const displist *dl, const void *vector,
+                                             clip_vertex *out, int32_t *depths) {
+    return clip_vector(dl, vector, out, depths, disp_clipObject_slow);
+}
+
+}  // extern "C"
