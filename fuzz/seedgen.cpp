@@ -432,6 +432,10 @@ std::vector<uint8_t> saved_scene(const displist *dl) {
     std::ifstream in(file, std::ios::binary);
     std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     fs::remove(file);
+    // The reference slots hold this run's pointers, which no reader uses;
+    // cleared, the seeds are the same from run to run.
+    for (size_t slot : {4, 12, 208})
+        if (bytes.size() >= slot + 4) std::memset(bytes.data() + slot, 0, 4);
     return bytes;
 }
 
@@ -443,6 +447,10 @@ displist *scene_base(uint32_t flags, uint16_t object_size, int32_t points, int32
     dl->object_size = object_size;
     point_init(&dl->points, points);
     object_init(&dl->objects, objects, object_size);
+    // New tables are not cleared; the fields no generation writes would
+    // carry whatever the allocator left into the seeds.
+    if (dl->points) std::memset(dl->points, 0, sizeof(point_rec) * static_cast<size_t>(points));
+    if (dl->objects) std::memset(dl->objects, 0, static_cast<size_t>(object_size) * static_cast<size_t>(objects));
     return dl;
 }
 
