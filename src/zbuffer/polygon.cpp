@@ -20,8 +20,7 @@ extern "C" {
 VV_API void VV_CALL zbuffer_poly(zbuffer *zb, const zb_vertex *verts, int32_t count,
                                  uint32_t fill_color) {
     if (!drawable(zb, verts, count)) return;
-    vv::zbuffer_scan_polygon(zb, verts, count, fill_color, vv::zb_pairing::fill, 0,
-                             vv::zbuffer_span_fill);
+    vv::zbuffer_scan_fill(zb, verts, count, fill_color);
 }
 
 VV_API void VV_CALL zbuffer_poly_border(zbuffer *zb, const zb_vertex *verts, int32_t count,

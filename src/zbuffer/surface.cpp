@@ -16,12 +16,27 @@ constexpr int64_t margin = 4;
 constexpr int64_t min_columns = 800;
 constexpr int64_t min_rows = 600;
 
+// Clearing is a plain fill of the cells in use.  On x86 the string store
+// fills whole cache lines without reading them first, as the C library's
+// memset does for large blocks, which a loop of vector stores cannot: a
+// frame's clear then costs what a memset of the same bytes costs.  The
+// cells are 32-bit values of any pattern, so memset itself cannot do it.
+void fill_cells(uint32_t *cells, uint32_t value, int64_t n) {
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+    size_t count = static_cast<size_t>(n);
+    asm volatile("rep stosl" : "+D"(cells), "+c"(count) : "a"(value) : "memory");
+#else
+    std::fill_n(cells, n, value);
+#endif
+}
+
 void clear_color(zbuffer *zb, int64_t cells) {
-    if (zb->color && cells > 0) std::fill_n(zb->color, cells, zb->background);
+    if (zb->color && cells > 0) fill_cells(zb->color, zb->background, cells);
 }
 
 void clear_depth(zbuffer *zb, int64_t cells) {
-    if (zb->depth && cells > 0) std::fill_n(zb->depth, cells, int32_t{ZB_EMPTY_DEPTH});
+    if (zb->depth && cells > 0)
+        fill_cells(reinterpret_cast<uint32_t *>(zb->depth), uint32_t{ZB_EMPTY_DEPTH}, cells);
 }
 
 }  // namespace

@@ -54,6 +54,11 @@ void zbuffer_scan_polygon(zbuffer *zb, const zb_vertex *verts, int32_t count,
                           uint32_t fill_color, zb_pairing pairing, uint32_t extra,
                           zb_span_writer writer);
 
+// zbuffer_scan_polygon with fill pairing and zbuffer_span_fill in one loop,
+// the engine of zbuffer_poly: the same pixels, with the edge walk and the
+// span inlined and the spans written by a loop the compiler vectorises.
+void zbuffer_scan_fill(zbuffer *zb, const zb_vertex *verts, int32_t count, uint32_t fill_color);
+
 // One edge on line y: starts it on its upper row, finishes it on its lower
 // row, and otherwise advances it.  Returns whether it crosses line y.
 bool zbuffer_edge_advance(int64_t y, const zb_vertex &upper, const zb_vertex &lower,

@@ -17,11 +17,7 @@
 #include <vector>
 
 #include "gdi_fill_cases.h"
-#if defined(_WIN32)
-#include <windows.h>
-#else
-#include "vivavoru61_platform.h"
-#endif
+#include "test_surface.h"
 
 namespace {
 
@@ -47,72 +43,21 @@ picture to_picture(const uint32_t *pixels) {
     return rows;
 }
 
-// The platform's device context over a width x height 32-bit surface, with
-// the solid pen selected that outlined cases draw with.
-#if defined(_WIN32)
+// The platform's device context over the cases' surface.
 class surface {
 public:
-    surface() {
-        BITMAPINFO info = {};
-        info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-        info.bmiHeader.biWidth = gdi_fill::width;
-        info.bmiHeader.biHeight = -gdi_fill::height;  // top-down
-        info.bmiHeader.biPlanes = 1;
-        info.bmiHeader.biBitCount = 32;
-        info.bmiHeader.biCompression = BI_RGB;
-        dc_ = CreateCompatibleDC(nullptr);
-        void *bits = nullptr;
-        bitmap_ = CreateDIBSection(dc_, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-        pixels_ = static_cast<uint32_t *>(bits);
-        old_bitmap_ = SelectObject(dc_, bitmap_);
-        pen_ = CreatePen(PS_SOLID, 1, gdi_fill::pen_colorref);
-        old_pen_ = SelectObject(dc_, pen_);
-    }
-    ~surface() {
-        SelectObject(dc_, old_pen_);
-        SelectObject(dc_, old_bitmap_);
-        DeleteObject(pen_);
-        DeleteObject(bitmap_);
-        DeleteDC(dc_);
-    }
-    bool ready() const { return pixels_ != nullptr; }
+    surface() : s_(gdi_fill::width, gdi_fill::height, gdi_fill::pen_colorref) {}
+    bool ready() const { return s_.ready(); }
     picture draw(const polygon_case &c) {
-        std::fill(pixels_, pixels_ + gdi_fill::width * gdi_fill::height, gdi_fill::background_pixel);
-        displist_draw_plate(dc_, c.points.data(), static_cast<int32_t>(c.points.size()),
+        s_.clear(gdi_fill::background_pixel);
+        displist_draw_plate(s_.dc(), c.points.data(), static_cast<int32_t>(c.points.size()),
                             gdi_fill::fill_colorref, c.outline);
-        GdiFlush();
-        return to_picture(pixels_);
+        return to_picture(s_.pixels());
     }
 
 private:
-    HDC dc_;
-    HBITMAP bitmap_;
-    HGDIOBJ old_bitmap_, old_pen_;
-    HPEN pen_;
-    uint32_t *pixels_ = nullptr;
+    draw_test::test_surface s_;
 };
-#else
-class surface {
-public:
-    surface() : pixels_(gdi_fill::width * gdi_fill::height) {
-        dc_ = platform_dc_create(pixels_.data(), gdi_fill::width, gdi_fill::height,
-                                 gdi_fill::width * 4);
-        platform_dc_set_pen(dc_, 1, gdi_fill::pen_colorref);
-    }
-    ~surface() { platform_dc_destroy(&dc_); }
-    bool ready() const { return dc_ != nullptr; }
-    picture draw(const polygon_case &c) {
-        std::fill(pixels_.begin(), pixels_.end(), gdi_fill::background_pixel);
-        displist_draw_plate(dc_, c.points.data(), static_cast<int32_t>(c.points.size()),
-                            gdi_fill::fill_colorref, c.outline);
-        return to_picture(pixels_.data());
-    }
-
-private:
-    std::vector<uint32_t> pixels_;
-    platform_dc *dc_;
-};
-#endif
 
 std::string points_text(const polygon_case &c) {
     std::ostringstream s;

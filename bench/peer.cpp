@@ -1,0 +1,300 @@
+#define GL_GLEXT_PROTOTYPES 1
+#include "peer.h"
+#include "picture.h"
+
+#include <GL/gl.h>
+#include <GL/glext.h>
+#include <GL/osmesa.h>
+
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <limits>
+#include <sstream>
+
+extern char **environ;
+
+namespace bench {
+
+double FrameTimes::median() const {
+    if (ms.empty())
+        return 0;
+    std::vector<double> sorted = ms;
+    std::sort(sorted.begin(), sorted.end());
+    size_t n = sorted.size();
+    return n % 2 ? sorted[n / 2] : (sorted[n / 2 - 1] + sorted[n / 2]) / 2;
+}
+
+namespace {
+
+const double far_limit = 1.0e6;
+
+// Column-major GL matrices that reproduce the library's perspective mapping:
+// view space (vx right, vy depth, vz up) is GL eye space (vx, vz, -vy), and
+// screen x = width/2 + vx * lens * min_dim / (200 vy), likewise for y.
+void load_projection(const View &view) {
+    double m = std::min(view.width, view.height);
+    double n = view.near_limit, f = far_limit;
+    double p[16] = {};
+    p[0] = view.lens * m / (100.0 * view.width);
+    p[5] = view.lens * m / (100.0 * view.height);
+    p[10] = -(f + n) / (f - n);
+    p[11] = -1;
+    p[14] = -2 * f * n / (f - n);
+    glMatrixMode(GL_PROJECTION);
+    glLoadMatrixd(p);
+}
+
+void load_modelview(const Camera &c) {
+    // Rows of the library's rotation (units of 1/1000000), as in its
+    // transformation: vx = (a rc - b rs), t = (a rs + b rc), vy = t ec - c es,
+    // vz = t es + c ec.
+    double vx[3] = {c.rot_cos * 1000.0, -c.rot_sin * 1000.0, 0};
+    double vy[3] = {double(c.elev_cos) * c.rot_sin, double(c.elev_cos) * c.rot_cos,
+                    -c.elev_sin * 1000.0};
+    double vz[3] = {double(c.elev_sin) * c.rot_sin, double(c.elev_sin) * c.rot_cos,
+                    c.elev_cos * 1000.0};
+    const double *rows[3] = {vx, vz, vy};
+    const double sign[3] = {1, 1, -1};
+    double eye[3] = {double(c.eye_x), double(c.eye_y), double(c.eye_z)};
+    double m[16] = {};
+    for (int r = 0; r < 3; ++r) {
+        double t = 0;
+        for (int k = 0; k < 3; ++k) {
+            m[k * 4 + r] = sign[r] * rows[r][k] / 1.0e6;
+            t += m[k * 4 + r] * eye[k];
+        }
+        m[12 + r] = -t;
+    }
+    m[15] = 1;
+    glMatrixMode(GL_MODELVIEW);
+    glLoadMatrixd(m);
+}
+
+}  // namespace
+
+int peer_child_main(const std::string &name, const std::string &source, const std::string &path,
+                    const std::string &picture, const View &view, const TimingPlan &plan) {
+    std::ofstream report(path);
+    std::string error;
+    WorldMesh mesh = load_source(name, source, view.radius, &error);
+    if (mesh.triangles.empty()) {
+        report << "error " << error << "\n";
+        return 1;
+    }
+    OSMesaContext ctx = OSMesaCreateContextExt(OSMESA_RGBA, 24, 0, 0, nullptr);
+    std::vector<uint8_t> pixels(size_t(view.width) * view.height * 4);
+    if (!ctx || !OSMesaMakeCurrent(ctx, pixels.data(), GL_UNSIGNED_BYTE, view.width, view.height)) {
+        report << "error cannot create an OSMesa context\n";
+        return 1;
+    }
+    OSMesaPixelStore(OSMESA_Y_UP, 0);  // row 0 on top, as in the z-buffer
+
+    // Unindexed triangles with one face normal per corner: what flat shading
+    // with fixed-function lighting needs, kept in a buffer object.
+    std::vector<float> data;
+    data.reserve(mesh.triangle_count() * 18);
+    for (size_t t = 0; t < mesh.triangle_count(); ++t) {
+        double p[3][3];
+        for (int k = 0; k < 3; ++k)
+            for (int a = 0; a < 3; ++a)
+                p[k][a] = mesh.points[3 * mesh.triangles[3 * t + k] + a];
+        double u[3], v[3], nrm[3];
+        for (int a = 0; a < 3; ++a) {
+            u[a] = p[1][a] - p[0][a];
+            v[a] = p[2][a] - p[0][a];
+        }
+        nrm[0] = u[1] * v[2] - u[2] * v[1];
+        nrm[1] = u[2] * v[0] - u[0] * v[2];
+        nrm[2] = u[0] * v[1] - u[1] * v[0];
+        double len = std::sqrt(nrm[0] * nrm[0] + nrm[1] * nrm[1] + nrm[2] * nrm[2]);
+        if (len == 0)
+            len = 1;
+        for (int k = 0; k < 3; ++k) {
+            for (int a = 0; a < 3; ++a)
+                data.push_back(float(p[k][a]));
+            for (int a = 0; a < 3; ++a)
+                data.push_back(float(nrm[a] / len));
+        }
+    }
+    GLuint buffer = 0;
+    glGenBuffers(1, &buffer);
+    glBindBuffer(GL_ARRAY_BUFFER, buffer);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(data.size() * sizeof(float)), data.data(),
+                 GL_STATIC_DRAW);
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glEnableClientState(GL_NORMAL_ARRAY);
+    glVertexPointer(3, GL_FLOAT, 6 * sizeof(float), nullptr);
+    glNormalPointer(GL_FLOAT, 6 * sizeof(float), reinterpret_cast<void *>(3 * sizeof(float)));
+
+    glViewport(0, 0, view.width, view.height);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glFrontFace(GL_CCW);
+    glShadeModel(GL_FLAT);
+    glEnable(GL_LIGHTING);
+    glEnable(GL_LIGHT0);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    // The library's light (azimuth 30, elevation -45) in eye space: toward
+    // the viewer, right and up.  Shades 32..255 of the library's grey ramp.
+    double e = -45 * 0.017453292522222223, a = 30 * 0.017453292522222223;
+    GLfloat light[4] = {float(std::cos(e) * std::cos(a)), float(std::cos(e) * std::sin(a)),
+                        float(-std::sin(e)), 0};
+    glLightfv(GL_LIGHT0, GL_POSITION, light);
+    GLfloat ambient[4] = {32 / 255.f, 32 / 255.f, 32 / 255.f, 1};
+    GLfloat diffuse[4] = {223 / 255.f, 223 / 255.f, 223 / 255.f, 1};
+    GLfloat none[4] = {0, 0, 0, 1};
+    glLightModelfv(GL_LIGHT_MODEL_AMBIENT, none);
+    glLightfv(GL_LIGHT0, GL_AMBIENT, ambient);
+    glLightfv(GL_LIGHT0, GL_DIFFUSE, diffuse);
+    glLightfv(GL_LIGHT0, GL_SPECULAR, none);
+    GLfloat white[4] = {1, 1, 1, 1};
+    glMaterialfv(GL_FRONT_AND_BACK, GL_AMBIENT_AND_DIFFUSE, white);
+    glClearColor(0, 0, 0, 0);
+    glClearDepth(1.0);
+    load_projection(view);
+
+    const GLsizei corners = GLsizei(mesh.triangle_count() * 3);
+    auto frame = [&](int32_t rotation) {
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        load_modelview(camera_for(view, rotation));
+        glDrawArrays(GL_TRIANGLES, 0, corners);
+        glFinish();
+    };
+
+    FrameTimes times;
+    for (int k = 0; k < plan.warm_up; ++k)
+        frame(first_rotation + k);
+    auto start = std::chrono::steady_clock::now();
+    for (int k = 0; k < plan.max_frames; ++k) {
+        auto t0 = std::chrono::steady_clock::now();
+        frame(first_rotation + k);
+        auto t1 = std::chrono::steady_clock::now();
+        times.ms.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+        double total = std::chrono::duration<double>(t1 - start).count();
+        if (k + 1 >= plan.min_frames && total >= plan.min_seconds)
+            break;
+    }
+
+    // Frame 0 once more, read back as view depth for the coverage check.
+    frame(first_rotation);
+    std::vector<float> depth(size_t(view.width) * view.height);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, view.width, view.height, GL_DEPTH_COMPONENT, GL_FLOAT, depth.data());
+    const double n = view.near_limit, f = far_limit;
+    std::vector<float> view_depth(depth.size());
+    for (int32_t y = 0; y < view.height; ++y)
+        for (int32_t x = 0; x < view.width; ++x) {
+            // glReadPixels delivers rows bottom-up whatever OSMESA_Y_UP says.
+            float d = depth[size_t(view.height - 1 - y) * view.width + x];
+            float &out = view_depth[size_t(y) * view.width + x];
+            if (d >= 1.0f)
+                out = std::numeric_limits<float>::infinity();
+            else
+                out = float(2 * f * n / ((f + n) - (f - n) * (2.0 * d - 1.0)));
+        }
+
+    if (!picture.empty())
+        write_png(picture, reinterpret_cast<const uint32_t *>(pixels.data()), view.width,
+                  view.height);
+    report << "renderer " << reinterpret_cast<const char *>(glGetString(GL_RENDERER)) << "\n";
+    report << "frames";
+    for (double ms : times.ms)
+        report << " " << ms;
+    report << "\n";
+    std::ofstream(path + ".depth", std::ios::binary)
+        .write(reinterpret_cast<const char *>(view_depth.data()),
+               std::streamsize(view_depth.size() * sizeof(float)));
+    glDeleteBuffers(1, &buffer);
+    OSMesaDestroyContext(ctx);
+    return 0;
+}
+
+PeerRun run_peer(const std::string &self, const std::vector<std::string> &env,
+                 const std::string &name, const std::string &source, const std::string &dir,
+                 const std::string &picture, const TimingPlan &plan) {
+    PeerRun run;
+    std::string path = dir + "/" + name + "-peer.txt";
+    std::remove(path.c_str());
+
+    std::vector<std::string> envs;
+    for (char **e = environ; *e; ++e) {
+        std::string entry = *e;
+        bool replaced = false;
+        for (const std::string &change : env) {
+            std::string key = change.substr(0, change.find('=') + 1);
+            if (entry.compare(0, key.size(), key) == 0)
+                replaced = true;
+        }
+        if (!replaced)
+            envs.push_back(entry);
+    }
+    for (const std::string &change : env)
+        if (change.back() != '=')
+            envs.push_back(change);
+    std::vector<std::string> args = {self,
+                                     "--peer-child",
+                                     "--name=" + name,
+                                     "--source=" + source,
+                                     "--out=" + path,
+                                     "--min-frames=" + std::to_string(plan.min_frames),
+                                     "--max-frames=" + std::to_string(plan.max_frames),
+                                     "--min-seconds=" + std::to_string(plan.min_seconds)};
+    if (!picture.empty())
+        args.push_back("--picture=" + picture);
+    std::vector<char *> argv, envp;
+    for (std::string &a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    for (std::string &e : envs)
+        envp.push_back(e.data());
+    envp.push_back(nullptr);
+
+    pid_t pid = 0;
+    if (posix_spawn(&pid, self.c_str(), nullptr, nullptr, argv.data(), envp.data()) != 0) {
+        run.error = "cannot start " + self;
+        return run;
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+
+    std::ifstream report(path);
+    std::string line;
+    while (std::getline(report, line)) {
+        std::istringstream in(line);
+        std::string key;
+        in >> key;
+        if (key == "renderer") {
+            std::getline(in >> std::ws, run.renderer);
+        } else if (key == "frames") {
+            double ms;
+            while (in >> ms)
+                run.times.ms.push_back(ms);
+        } else if (key == "error") {
+            std::getline(in >> std::ws, run.error);
+        }
+    }
+    if (run.error.empty() && (!WIFEXITED(status) || WEXITSTATUS(status) != 0))
+        run.error = "peer child failed";
+    std::ifstream depth(path + ".depth", std::ios::binary | std::ios::ate);
+    if (depth) {
+        std::streamsize bytes = depth.tellg();
+        depth.seekg(0);
+        run.view_depth.resize(size_t(bytes) / sizeof(float));
+        depth.read(reinterpret_cast<char *>(run.view_depth.data()), bytes);
+    }
+    return run;
+}
+
+}  // namespace bench

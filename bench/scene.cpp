@@ -1,0 +1,133 @@
+#include "scene.h"
+
+#include <chrono>
+#include <stdexcept>
+
+namespace bench {
+
+LibraryScene::LibraryScene(const WorldMesh &mesh, const View &view) : view_(view) {
+    zb_ = zbuffer_init(nullptr, view.width, view.height, 0);
+    dl_ = displist_create(zb_);
+    if (!zb_ || !dl_)
+        throw std::runtime_error("out of memory");
+    displist_set_size(dl_, view.width, view.height);
+    displist_set_angles(dl_, first_rotation, view.elevation);
+    dl_->flags |= DL_PERSPECTIVE | DL_ZBUFFER;
+    dl_->lens = view.lens;
+    dl_->near_persp = view.near_limit;
+    // Light from the viewer's side, up and to the right.
+    displist_init_light(dl_, 30, -45);
+
+    int32_t points = static_cast<int32_t>(mesh.point_count());
+    int32_t plates = static_cast<int32_t>(mesh.triangle_count());
+    if (!point_init(&dl_->points, points) || !object_init(&dl_->objects, plates, dl_->object_size))
+        throw std::runtime_error("out of memory");
+    for (int32_t i = 0; i < points; ++i)
+        point_add(dl_->points, &dl_->point_count, mesh.points[3 * i], mesh.points[3 * i + 1],
+                  mesh.points[3 * i + 2]);
+    for (int32_t t = 0; t < plates; ++t) {
+        // The library's front side is the one whose (P1 - P0) x (P1 - P2)
+        // points at the viewer: the reverse of the file's order.
+        int32_t corners[3] = {int32_t(mesh.triangles[3 * t]), int32_t(mesh.triangles[3 * t + 2]),
+                              int32_t(mesh.triangles[3 * t + 1])};
+        object_gen_plate(dl_->objects, &dl_->object_count, dl_->object_size, 0, corners, 3, 0,
+                         OBJ_PLATE, 0);
+    }
+    visible_.assign(static_cast<size_t>(plates), 0);
+    for (uint32_t s = 0; s < 256; ++s)
+        palette_[s] = s * 0x010101u;
+}
+
+LibraryScene::~LibraryScene() {
+    displist_destroy(&dl_);
+    zbuffer_destroy(&zb_);
+}
+
+void LibraryScene::place_camera(int32_t rotation) {
+    Camera cam = camera_for(view_, rotation);
+    displist_set_angles(dl_, rotation % 360, view_.elevation);
+    dl_->eye_x = cam.eye_x;
+    dl_->eye_y = cam.eye_y;
+    dl_->eye_z = cam.eye_z;
+}
+
+int32_t LibraryScene::frame(int32_t rotation) {
+    place_camera(rotation);
+
+    displist_before_paint(dl_);
+    displist_transform_point_all(dl_);
+    displist_set_depth(dl_);
+    point_reset_shade(dl_->points, dl_->point_count);
+
+    char *objects = static_cast<char *>(dl_->objects);
+    const size_t size = dl_->object_size;
+    const int32_t count = dl_->object_count;
+    for (int32_t i = 0; i < count; ++i) {
+        void *plate = objects + size_t(i) * size;
+        visible_[size_t(i)] = static_cast<uint8_t>(displist_IsVisible(dl_, plate));
+        if (visible_[size_t(i)])
+            displist_shade_plate(dl_, plate, first_shade, 256 - first_shade);
+    }
+    int32_t drawn = 0;
+    for (int32_t i = 0; i < count; ++i) {
+        if (!visible_[size_t(i)])
+            continue;
+        const object_plate *plate = reinterpret_cast<const object_plate *>(objects + size_t(i) * size);
+        int32_t n = disp_clip_plate_slow(dl_, plate, out_, nullptr);
+        if (n > 0) {
+            zbuffer_poly(dl_->zbuffer, out_, n, palette_[plate->shade & 255]);
+            ++drawn;
+        }
+    }
+    return drawn;
+}
+
+const char *const LibraryScene::stage_names[stage_count] = {"clear", "transform", "cull+shade",
+                                                           "clip", "scan"};
+
+void LibraryScene::frame_stages(int32_t rotation, double ms[stage_count]) {
+    using clock = std::chrono::steady_clock;
+    auto t0 = clock::now();
+    place_camera(rotation);
+    displist_before_paint(dl_);
+    auto t1 = clock::now();
+    displist_transform_point_all(dl_);
+    auto t2 = clock::now();
+    displist_set_depth(dl_);
+    point_reset_shade(dl_->points, dl_->point_count);
+    char *objects = static_cast<char *>(dl_->objects);
+    const size_t size = dl_->object_size;
+    const int32_t count = dl_->object_count;
+    for (int32_t i = 0; i < count; ++i) {
+        void *plate = objects + size_t(i) * size;
+        visible_[size_t(i)] = static_cast<uint8_t>(displist_IsVisible(dl_, plate));
+        if (visible_[size_t(i)])
+            displist_shade_plate(dl_, plate, first_shade, 256 - first_shade);
+    }
+    auto t3 = clock::now();
+    clipped_.resize(size_t(count) * 12);
+    polygons_.clear();
+    size_t used = 0;
+    for (int32_t i = 0; i < count; ++i) {
+        if (!visible_[size_t(i)])
+            continue;
+        const object_plate *plate = reinterpret_cast<const object_plate *>(objects + size_t(i) * size);
+        int32_t n = disp_clip_plate_slow(dl_, plate, clipped_.data() + used, nullptr);
+        if (n > 0) {
+            polygons_.emplace_back(n, palette_[plate->shade & 255]);
+            used += size_t(n);
+        }
+    }
+    auto t4 = clock::now();
+    used = 0;
+    for (const auto &[n, colour] : polygons_) {
+        zbuffer_poly(dl_->zbuffer, clipped_.data() + used, n, colour);
+        used += size_t(n);
+    }
+    auto t5 = clock::now();
+    const clock::time_point t[] = {t0, t1, t2, t3, t4, t5};
+    for (int s = 0; s < stage_count; ++s)
+        ms[s] = std::chrono::duration<double, std::milli>(t[s + 1] - t[s]).count();
+}
+
+}  // namespace bench

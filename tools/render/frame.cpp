@@ -1,0 +1,179 @@
+#include "frame.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstddef>
+
+#include "scene.h"
+#include "vivavoru61_platform.h"
+
+namespace render {
+namespace {
+
+using clock = std::chrono::steady_clock;
+
+double ms_since(clock::time_point &mark) {
+    auto now = clock::now();
+    double ms = std::chrono::duration<double, std::milli>(now - mark).count();
+    mark = now;
+    return ms;
+}
+
+constexpr int32_t largest_clip = 4 * 96;  // clipping output of the largest plate
+constexpr int32_t zbuffer_corners = 16;   // the most corners zbuffer_poly takes
+
+uint16_t kind_of(const void *rec) { return field<uint16_t>(rec, offsetof(object_header, kind)); }
+int32_t value1_of(const void *rec) { return field<int32_t>(rec, offsetof(object_header, value1)); }
+int32_t shade_of(const void *rec) { return field<int32_t>(rec, offsetof(object_plate, shade)); }
+
+// 0x00RRGGBB as a COLORREF, 0x00BBGGRR.
+uint32_t colorref(uint32_t rgb) {
+    return (rgb & 0xff) << 16 | (rgb & 0xff00) | (rgb >> 16 & 0xff);
+}
+
+// Clipping may give a plate more corners than the z-buffer takes at once
+// (only plates of more than four corners get there); a convex polygon is
+// then drawn as a fan of pieces that share their first corner.
+void fill(zbuffer *zb, clip_vertex *v, int32_t n, uint32_t colour) {
+    if (n <= zbuffer_corners) {
+        zbuffer_poly(zb, v, n, colour);
+        return;
+    }
+    clip_vertex piece[zbuffer_corners];
+    for (int32_t start = 1; start + 1 < n; start += zbuffer_corners - 2) {
+        int32_t m = std::min(zbuffer_corners - 1, n - start);
+        piece[0] = v[0];
+        std::copy(v + start, v + start + m, piece + 1);
+        zbuffer_poly(zb, piece, m + 1, colour);
+    }
+}
+
+}  // namespace
+
+FrameRenderer::FrameRenderer(displist &dl, const Palette &palette, bool cull)
+    : dl_(dl), palette_(palette), cull_(cull), front_(dl.object_count),
+      verts_(largest_clip), points_(largest_clip), depths_(largest_clip) {
+    order_.reserve(dl.object_count);
+}
+
+FrameStats FrameRenderer::prepare(bool back_faces) {
+    FrameStats s;
+    s.points = dl_.point_count;
+    auto mark = clock::now();
+    displist_before_paint(&dl_);
+    s.before_paint = ms_since(mark);
+    displist_transform_point_all(&dl_);
+    s.transform = ms_since(mark);
+    displist_set_depth(&dl_);  // no keys with DL_ZBUFFER
+    s.depth = ms_since(mark);
+
+    // All plates are shaded before any is drawn: the shade accumulators of
+    // the points are complete only then (the _slow clipping reads them).
+    point_reset_shade(dl_.points, dl_.point_count);
+    for (int32_t i = 0; i < dl_.object_count; ++i) {
+        void *rec = object_get_ptr(dl_.objects, i, dl_.object_size);
+        if (kind_of(rec) != OBJ_PLATE) continue;
+        ++s.plates;
+        front_[i] = static_cast<uint8_t>(displist_IsVisible(&dl_, rec));
+        if (!front_[i] && !back_faces) continue;
+        int32_t value1 = value1_of(rec);
+        displist_shade_plate(&dl_, rec, Palette::first(value1), Palette::count());
+    }
+    s.shade = ms_since(mark);
+    return s;
+}
+
+FrameStats FrameRenderer::draw_zbuffer(bool count_pixels) {
+    auto start = clock::now();
+    FrameStats s = prepare(!cull_);
+    auto mark = clock::now();
+    zbuffer *zb = dl_.zbuffer;
+    for (int32_t i = 0; i < dl_.object_count; ++i) {
+        const void *rec = object_get_ptr(dl_.objects, i, dl_.object_size);
+        uint16_t kind = kind_of(rec);
+        if (kind == OBJ_PLATE) {
+            if (cull_ && !front_[i]) continue;
+            int32_t n = disp_clip_plate_slow(&dl_, rec, verts_.data(), depths_.data());
+            if (n < 3) continue;
+            fill(zb, verts_.data(), n, palette_.plate_colour(dl_, value1_of(rec), shade_of(rec)));
+            ++s.plates_drawn;
+        } else if (kind == OBJ_VECTOR) {
+            int32_t n = disp_clip_vector_slow(&dl_, rec, verts_.data(), depths_.data());
+            if (n < 2) continue;
+            zbuffer_poly_line(zb, verts_.data(), n, palette_.vector_colour(value1_of(rec)), 0);
+            ++s.vectors_drawn;
+        }
+    }
+    s.draw = ms_since(mark);
+    s.total = std::chrono::duration<double, std::milli>(clock::now() - start).count();
+    if (count_pixels) {
+        const int32_t *depth = zb->depth;
+        int64_t cells = int64_t{zb->width} * zb->height;
+        s.pixels = cells - std::count(depth, depth + cells, ZB_EMPTY_DEPTH);
+    }
+    return s;
+}
+
+FrameStats FrameRenderer::draw_device_context(uint32_t *pixels, uint32_t background,
+                                              bool count_pixels) {
+    // No colour of a plate has a top byte: an untouched pixel keeps this
+    // mark until the count below, which then paints the background.
+    constexpr uint32_t unwritten = 0xff000000u;
+    int64_t cells = int64_t{dl_.width} * dl_.height;
+    std::fill(pixels, pixels + cells, count_pixels ? unwritten : background);
+
+    auto start = clock::now();
+    FrameStats s = prepare(false);
+    auto mark = clock::now();
+
+    // Painter's order: larger depth keys are farther and go first (ties in
+    // table order); back faces are left out, since nearer front faces cover
+    // what they would hide.
+    order_.clear();
+    for (int32_t i = 0; i < dl_.object_count; ++i) {
+        const void *rec = object_get_ptr(dl_.objects, i, dl_.object_size);
+        uint16_t kind = kind_of(rec);
+        if ((kind == OBJ_PLATE && front_[i]) || kind == OBJ_VECTOR)
+            order_.push_back({field<int32_t>(rec, offsetof(object_header, depth_key)), i});
+    }
+    std::sort(order_.begin(), order_.end(), [](const auto &a, const auto &b) {
+        return a.first != b.first ? a.first > b.first : a.second < b.second;
+    });
+    s.depth += ms_since(mark);
+
+    platform_dc *dc = platform_dc_create(pixels, dl_.width, dl_.height, dl_.width * 4);
+    for (const auto &[key, i] : order_) {
+        const void *rec = object_get_ptr(dl_.objects, i, dl_.object_size);
+        if (kind_of(rec) == OBJ_PLATE) {
+            int32_t n = disp_clip_plate(&dl_, rec, points_.data(), depths_.data());
+            if (n < 3) continue;
+            uint32_t colour = palette_.plate_colour(dl_, value1_of(rec), shade_of(rec));
+            displist_draw_plate(dc, points_.data(), n, colorref(colour), 0);
+            ++s.plates_drawn;
+        } else {
+            // The library draws no vectors of its own: a two-corner plate
+            // outlined with the vector's pen is its line.
+            int32_t n = disp_clip_vector(&dl_, rec, points_.data(), depths_.data());
+            if (n < 2) continue;
+            uint32_t colour = colorref(palette_.vector_colour(value1_of(rec)));
+            platform_dc_set_pen(dc, 1, colour);
+            displist_draw_plate(dc, points_.data(), n, colour, 1);
+            ++s.vectors_drawn;
+        }
+    }
+    platform_dc_destroy(&dc);
+    s.draw = ms_since(mark);
+    s.total = std::chrono::duration<double, std::milli>(clock::now() - start).count();
+
+    if (count_pixels) {
+        for (int64_t k = 0; k < cells; ++k) {
+            if (pixels[k] == unwritten)
+                pixels[k] = background;
+            else
+                ++s.pixels;
+        }
+    }
+    return s;
+}
+
+}  // namespace render

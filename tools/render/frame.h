@@ -1,0 +1,52 @@
+// One frame of a display list, in the order the library expects.
+#pragma once
+
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+#include "ramp.h"
+#include "vivavoru61.h"
+
+namespace render {
+
+struct FrameStats {
+    int32_t points = 0;
+    int32_t plates = 0;         // plates in the scene
+    int32_t plates_drawn = 0;   // plates with something left after clipping
+    int32_t vectors_drawn = 0;
+    int64_t pixels = 0;         // distinct pixels the frame wrote
+    // Milliseconds per stage.
+    double before_paint = 0, transform = 0, depth = 0, shade = 0, draw = 0, total = 0;
+};
+
+class FrameRenderer {
+public:
+    // cull: skip back faces in the z-buffer as well (the device context
+    // always skips them, since it has no depth to hide them).
+    FrameRenderer(displist &dl, const Palette &palette, bool cull);
+
+    // Draws into the z-buffer attached to the display list; the picture is
+    // its colour plane.  Needs DL_ZBUFFER.
+    FrameStats draw_zbuffer(bool count_pixels);
+
+    // Draws far to near into pixels (width x height of the display list,
+    // 0x00RRGGBB) through the library's device context.  Needs DL_ZBUFFER
+    // clear, so that the depth keys are computed.
+    FrameStats draw_device_context(uint32_t *pixels, uint32_t background, bool count_pixels);
+
+private:
+    // The steps both paths share, up to the shading of the plates drawn.
+    FrameStats prepare(bool back_faces);
+
+    displist &dl_;
+    const Palette &palette_;
+    bool cull_;
+    std::vector<uint8_t> front_;      // per object: a plate facing the viewer
+    std::vector<std::pair<int32_t, int32_t>> order_;  // depth key and object, far to near
+    std::vector<clip_vertex> verts_;  // clipping output: 4 x the most corners
+    std::vector<clip_point> points_;
+    std::vector<int32_t> depths_;
+};
+
+}  // namespace render

@@ -1,0 +1,22 @@
+// Mesh files through Assimp, as plates and vectors of a display list.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "vivavoru61.h"
+
+namespace render {
+
+// Imports every mesh of the file into an empty display list: the importer
+// triangulates polygons (so every plate has three corners and fits the
+// default 44-byte record) and joins identical vertices; the renderer then
+// joins vertices that land on the same world point, so that plates share
+// their points.  Lines become vectors, single points are dropped.  The model
+// is centred on the world origin and scaled so that its bounding sphere has
+// `radius` world units, through the display list's origin and scale.
+// Assimp's axes have y up; with z_up the file's z is taken as vertical.
+// Throws input_error naming the file.
+void import_mesh(displist *dl, const std::string &path, int32_t radius, bool z_up);
+
+}  // namespace render

@@ -1,0 +1,61 @@
+// Colours of the host: the palette that plate shades index.
+//
+// The library gives every plate a shade inside a range of palette indices
+// that the host chooses per plate (displist_shade_plate's first and count).
+// The renderer gives each material a range of its own: a plate's host value
+// value1 names its material, so the scene file keeps the materials with the
+// plates.  Colours are 0x00RRGGBB, the format of the z-buffer's colour plane.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+struct displist;
+
+namespace render {
+
+enum Material : int32_t {
+    material_model = 0,  // meshes and scene files: the --ramp colours
+    material_water,
+    material_meadow,
+    material_rock,
+    material_snow,
+    material_signal,     // the built-in scene's vectors
+    material_count
+};
+
+constexpr int32_t shades_per_material = 64;
+
+// A colour written RRGGBB (six hex digits).
+std::optional<uint32_t> parse_colour(const std::string &text);
+
+// A named ramp or a list of colours joined by ':'; empty when neither.
+std::vector<uint32_t> parse_ramp(const std::string &text);
+
+class Palette {
+public:
+    // model_ramp: the stops of material 0, dark to light; empty: the default.
+    explicit Palette(const std::vector<uint32_t> &model_ramp);
+
+    // The shade range of a plate or vector of host value value1.
+    static int32_t first(int32_t value1) { return material_of(value1) * shades_per_material; }
+    static int32_t count() { return shades_per_material; }
+
+    // The colour of a plate with the shade the library gave it.  With
+    // DL_DEPTH_OUT the library shades in seven levels, 1..7, whatever the
+    // range; those are spread over the plate's range.
+    uint32_t plate_colour(const displist &dl, int32_t value1, int32_t shade) const;
+
+    // Vectors are drawn in the middle colour of their material's range.
+    uint32_t vector_colour(int32_t value1) const;
+
+private:
+    static int32_t material_of(int32_t value1) {
+        return value1 >= 0 && value1 < material_count ? value1 : material_model;
+    }
+    std::vector<uint32_t> colours_;
+};
+
+}  // namespace render

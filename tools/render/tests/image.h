@@ -1,0 +1,18 @@
+// PNG images read back for the renderer's tests.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct Image {
+    int32_t width = 0, height = 0;
+    std::vector<uint32_t> pixels;  // 0x00RRGGBB, row after row
+    uint32_t at(int32_t x, int32_t y) const { return pixels[size_t(y) * width + x]; }
+};
+
+// The image, or an empty one (width 0) when the file is no readable PNG.
+Image read_png(const std::string &path);
+
+// How many pixels differ between two images of the same size.
+int64_t differing_pixels(const Image &a, const Image &b);

@@ -1,0 +1,108 @@
+// The command line: what each option sets, and what it refuses.
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <vector>
+
+#include "errors.h"
+#include "options.h"
+#include "ramp.h"
+
+namespace {
+
+using render::Options;
+
+Options parse(std::initializer_list<const char *> args) {
+    std::vector<const char *> argv = {"vivavoru61-render"};
+    argv.insert(argv.end(), args);
+    return render::parse_options(static_cast<int>(argv.size()), argv.data());
+}
+
+std::string refusal(std::initializer_list<const char *> args) {
+    try {
+        parse(args);
+    } catch (const render::usage_error &e) {
+        return e.what();
+    }
+    return "(accepted)";
+}
+
+TEST(RenderOptions, DefaultsLeaveEveryViewSettingOpen) {
+    Options o = parse({});
+    EXPECT_EQ(o.input, "");
+    EXPECT_EQ(o.output, "render.png");
+    EXPECT_FALSE(o.width || o.rotate || o.elevate || o.perspective || o.lens || o.distance ||
+                 o.view_size || o.pan || o.light || o.device_context);
+    EXPECT_EQ(o.frames, 1);
+}
+
+TEST(RenderOptions, ValuesAreStoredAsGiven) {
+    Options o = parse({"mesh.obj", "-o", "out.png", "--size=1024x768", "-r", "-45", "--elevate",
+                       "10", "--perspective", "--lens", "150", "--distance", "3.5", "--pan",
+                       "100,-200", "--light", "90,-30", "--background", "ff8000", "--ramp",
+                       "000000:ffffff", "--dc", "--frames", "12", "--save", "s.vvs", "--stats"});
+    EXPECT_EQ(o.input, "mesh.obj");
+    EXPECT_EQ(o.output, "out.png");
+    EXPECT_EQ(*o.width, 1024);
+    EXPECT_EQ(*o.height, 768);
+    EXPECT_EQ(*o.rotate, -45);
+    EXPECT_EQ(*o.elevate, 10);
+    EXPECT_TRUE(*o.perspective);
+    EXPECT_EQ(*o.lens, 150);
+    EXPECT_DOUBLE_EQ(*o.distance, 3.5);
+    EXPECT_EQ(o.pan->first, 100);
+    EXPECT_EQ(o.pan->second, -200);
+    EXPECT_EQ(o.light->first, 90);
+    EXPECT_EQ(o.light->second, -30);
+    EXPECT_EQ(o.background, 0xff8000u);
+    EXPECT_EQ(o.ramp, (std::vector<uint32_t>{0x000000, 0xffffff}));
+    EXPECT_TRUE(*o.device_context);
+    EXPECT_EQ(o.frames, 12);
+    EXPECT_EQ(o.save, "s.vvs");
+    EXPECT_TRUE(o.stats);
+}
+
+TEST(RenderOptions, RefusalsNameTheOptionAndTheRange) {
+    struct Case {
+        std::initializer_list<const char *> args;
+        const char *message;
+    };
+    const Case cases[] = {
+        {{"--size", "15x600"}, "--size 15x600: must be 16..8192x16..8192"},
+        {{"--size", "800"}, "--size 800: expected two numbers separated by 'x'"},
+        {{"--rotate", "361"}, "--rotate 361: must be -360..360"},
+        {{"--elevate", "ten"}, "--elevate ten: not a whole number"},
+        {{"--lens", "19"}, "--lens 19: must be 20..1000"},
+        {{"--distance", "1"}, "--distance 1: must be 1.1..100"},
+        {{"--view-size", "50001"}, "--view-size 50001: must be 500..50000"},
+        {{"--pan", "0,18501"}, "--pan 0,18501: must be -18500..18500,-18500..18500"},
+        {{"--light", "0,91"}, "--light 0,91: must be -360..360,-90..90"},
+        {{"--frames", "0"}, "--frames 0: must be 1..3600"},
+        {{"--background", "12345"}, "--background 12345: expected a colour RRGGBB"},
+        {{"--ramp", "red"}, "--ramp red: expected grey, clay, steel, heat or RRGGBB:RRGGBB[:...]"},
+        {{"--ramp", "000000"}, "--ramp 000000: expected grey, clay, steel, heat or RRGGBB:RRGGBB[:...]"},
+        {{"--colour"}, "unknown option --colour (see --help)"},
+        {{"-x"}, "unknown option -x (see --help)"},
+        {{"--output"}, "option --output needs a value"},
+        {{"--stats=yes"}, "option --stats takes no value"},
+        {{"a.obj", "b.obj"}, "more than one input file: a.obj and b.obj"},
+        {{"-o", "x.png", "--save", "x.png"}, "--save and --output name the same file: x.png"},
+    };
+    for (const Case &c : cases) EXPECT_EQ(refusal(c.args), c.message);
+}
+
+TEST(RenderOptions, FramesAreNumberedBeforeTheExtension) {
+    EXPECT_EQ(render::frame_file("out.png", 0, 1), "out.png");
+    EXPECT_EQ(render::frame_file("out.png", 7, 36), "out_0007.png");
+    EXPECT_EQ(render::frame_file("dir.v2/out", 3, 4), "dir.v2/out_0003");
+}
+
+TEST(RenderRamp, NamedRampsAndColourLists) {
+    EXPECT_EQ(render::parse_ramp("grey").size(), 3u);
+    EXPECT_EQ(render::parse_ramp("102030:405060:708090"),
+              (std::vector<uint32_t>{0x102030, 0x405060, 0x708090}));
+    EXPECT_TRUE(render::parse_ramp("102030:").empty());
+    EXPECT_TRUE(render::parse_ramp("-10203:405060").empty());
+}
+
+}  // namespace

@@ -1,0 +1,68 @@
+#include "view.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace render {
+namespace {
+
+constexpr int32_t default_width = 800, default_height = 600;
+constexpr int32_t default_lens = 200;
+constexpr int32_t default_light_azimuth = 135;   // from the upper left ...
+constexpr int32_t default_light_elevation = -45; // ... and in front of the scene
+
+// Eye distance in scene radii: the scene fills about three quarters of the
+// shorter side, whose half shows 100 / lens units per unit of depth.
+double eye_distance(const Options &o, int32_t lens) {
+    return o.distance ? *o.distance : std::max(1.1, lens / 75.0);
+}
+
+}  // namespace
+
+void apply_settings(displist *dl, const Options &o, const Bounds &b, bool kept) {
+    if (!kept || o.width) displist_set_size(dl, o.width.value_or(default_width),
+                                            o.height.value_or(default_height));
+    if (!kept || o.device_context) {
+        if (o.device_context.value_or(false))
+            dl->flags &= ~DL_ZBUFFER;
+        else
+            dl->flags |= DL_ZBUFFER;
+    }
+    if (!kept || o.perspective) {
+        if (o.perspective.value_or(false))
+            dl->flags |= DL_PERSPECTIVE;
+        else
+            dl->flags &= ~DL_PERSPECTIVE;
+    }
+    if (!kept || o.lens) dl->lens = o.lens.value_or(default_lens);
+    if (!kept || o.view_size) {
+        auto fit = static_cast<int32_t>(std::lround(2.2 * b.radius));
+        displist_set_view_size(dl, o.view_size.value_or(fit));
+    }
+    if (!kept || o.pan) {
+        auto pan = o.pan.value_or(std::pair<int, int>{0, 0});
+        displist_set_pan(dl, pan.first, pan.second);
+    }
+    if (!kept || o.light) {
+        auto light = o.light.value_or(
+            std::pair<int, int>{default_light_azimuth, default_light_elevation});
+        displist_init_light(dl, light.first, light.second);
+    }
+}
+
+void aim(displist *dl, const Options &o, const Bounds &b, int32_t rotation,
+         int32_t elevation, bool place_eye) {
+    displist_set_angles(dl, rotation, elevation);
+    if (!place_eye || !(dl->flags & DL_PERSPECTIVE)) return;
+    // The view direction in world space is the inverse rotation of +vy:
+    // (cos e sin r, cos e cos r, -sin e).  The eye stands back from the
+    // centre against it.
+    double d = eye_distance(o, dl->lens) * b.radius;
+    double sr = dl->rot_sin / 1000.0, cr = dl->rot_cos / 1000.0;
+    double se = dl->elev_sin / 1000.0, ce = dl->elev_cos / 1000.0;
+    dl->eye_x = static_cast<int32_t>(std::lround(b.centre[0] - d * ce * sr));
+    dl->eye_y = static_cast<int32_t>(std::lround(b.centre[1] - d * ce * cr));
+    dl->eye_z = static_cast<int32_t>(std::lround(b.centre[2] + d * se));
+}
+
+}  // namespace render
