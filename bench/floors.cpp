@@ -96,6 +96,44 @@ void floor_stream_points(benchmark::State &state) {
     state.SetItemsProcessed(int64_t(state.iterations()) * state.range(0));
 }
 
+// The arithmetic of a perspective transformation with nothing around it:
+// the two rotations in plain 32-bit integers, the five outcode tests and
+// the two projection quotients, the settings of the whole-frame view as
+// constants.  It ignores every range question the library must answer, so
+// it is a floor for the computation itself, beside the memory stream above.
+void floor_transform_arithmetic(benchmark::State &state) {
+    std::vector<point_rec> table = sample_points(int32_t(state.range(0)));
+    const int32_t rs = 500, rc = 866, es = 342, ec = 940;  // 30 and 20 degrees
+    const int32_t ex = -2379, ey = -4120, ez = 1881;     // an eye 5500 away
+    const int32_t lens_min_dim = 250 * 768, lim_x = 187, lim_z = 250, near = 20;
+    for (auto _ : state) {
+        for (point_rec &r : table) {
+            const int32_t a = r.x - ex, b = r.y - ey, c = r.z - ez;
+            const int32_t vx = (a * rc - b * rs) / 1000, t = (a * rs + b * rc) / 1000;
+            const int32_t vy = (t * ec - c * es) / 1000, vz = (t * es + c * ec) / 1000;
+            r.vx = vx;
+            r.vy = vy;
+            r.vz = vz;
+            const int32_t x = vx * lim_x, z = vz * lim_z, lim = vy * 110;
+            const int32_t code = (lim < x ? OUT_RIGHT : 0) | (lim < -x ? OUT_LEFT : 0) |
+                                 (lim < z ? OUT_TOP : 0) | (lim < -z ? OUT_BOTTOM : 0) |
+                                 (vy < near ? OUT_NEAR : 0);
+            r.outcode = code;
+            if (code == 0) {
+                const int32_t den = vy * 200;
+                r.sx = 512 + vx * lens_min_dim / den;
+                r.sy = 384 - vz * lens_min_dim / den;
+            } else {
+                r.sx = -1;
+                r.sy = -1;
+            }
+        }
+        benchmark::DoNotOptimize(table.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * state.range(0));
+}
+
 }  // namespace
 
 void register_floors() {
@@ -105,6 +143,10 @@ void register_floors() {
         ->UseRealTime();
     for (int32_t n : point_table_sizes)
         benchmark::RegisterBenchmark("floor/stream_points", floor_stream_points)
+            ->Arg(n)
+            ->UseRealTime();
+    for (int32_t n : point_table_sizes)
+        benchmark::RegisterBenchmark("floor/transform_arithmetic", floor_transform_arithmetic)
             ->Arg(n)
             ->UseRealTime();
 }

@@ -144,6 +144,9 @@ void report_micro(const std::map<std::string, Result> &r) {
         std::snprintf(lib, sizeof lib, "lib/transform_point_all/%d", int(n));
         std::snprintf(floor, sizeof floor, "floor/stream_points/%d", int(n));
         line(what, get(lib), get(floor), 2.0, "ns/pt", n);
+        std::snprintf(what, sizeof what, "transform_point_all / bare arithmetic, %d", int(n));
+        std::snprintf(floor, sizeof floor, "floor/transform_arithmetic/%d", int(n));
+        line(what, get(lib), get(floor), 0, "ns/pt", n);
     }
 }
 

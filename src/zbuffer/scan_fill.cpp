@@ -44,6 +44,7 @@ inline uint32_t moved(uint32_t base, int64_t sum, uint32_t neg) {
 // 32-bit division gives the same quotient whenever m << 16 fits 32 bits,
 // and costs far less, above all on the 32-bit build.
 inline int64_t step_of(int64_t m, int64_t n) {
+    if (n == 1) return m << 16;  // the edges and spans of the smallest polygons
     if (m <= 0xFFFF && n <= 0xFFFFFFFF)
         return static_cast<uint32_t>(m << 16) / static_cast<uint32_t>(n);
     return (m << 16) / n;
