@@ -14,10 +14,12 @@
 // Input, in reading order:
 //   u8  flags: bit 0 DL_PERSPECTIVE, bit 1 DL_DEPTH_OUT, bit 2 DL_ZBUFFER
 //       (no z-buffer attached), bit 3 the display list has no point table,
-//       bit 4 angles by displist_set_angles, else raw sines and cosines
+//       bit 4 angles by displist_set_angles, else raw sines and cosines,
+//       bit 5 a raw object_size (else 468, which holds 110 vertices)
 //   i32 width, height, view_size, lens, near_persp, near_par, depth_bias,
 //       depth_scale, pan_x, pan_z, eye_x, eye_y, eye_z
 //   i32 rotation and elevation (degrees), or four raw scaled sines/cosines
+//   u16 object_size when flags bit 5 is set
 //   u8  point count n (0..100), then per point coord x, y, z (world)
 //   per point a u8 raw switch and, when set, i32 vx, vy, vz, outcode, sx,
 //       sy, sz, shade_count, shade_sum, extra
@@ -86,12 +88,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         dl->elev_sin = in.i32();
         dl->elev_cos = in.i32();
     }
+    // The wrappers read no more vertex indices than a record of object_size
+    // bytes holds.
+    dl->object_size = (flags & 32) ? in.u16() : static_cast<uint16_t>(vv::obj::vertex_index + 4 * 110);
 
     const int32_t n = in.range(0, 100);
     check(point_init(&dl->points, n) == 1 || n == 0);
     point_rec *table = dl->points;
     for (int32_t i = 0; i < n; ++i) {
-        point_add(table, &dl->point_count, in.coord(), in.coord(), in.coord());
+        // One read per statement: the order of arguments is unspecified.
+        const int32_t x = in.coord(), y = in.coord(), z = in.coord();
+        point_add(table, &dl->point_count, x, y, z);
         table[i].shade_count = 0;
         table[i].shade_sum = 0;
     }

@@ -10,7 +10,7 @@
 // that is every cell).
 //
 // Input, in reading order:
-//   u16 plane cells; u8 capacity mode (bits 0-1 added bytes, bit 2 raw size,
+//   u16 plane cells (0..16384); u8 capacity mode (bits 0-1 added bytes, bit 2 raw size,
 //       bit 3 colour plane absent, bit 4 depth plane absent)
 //   width, height: fitted (u16, u16) or raw (i32, i32)
 //   u32 background
@@ -60,7 +60,8 @@ void check_untouched_beyond(const Surface &s) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     vv_fuzz::Input in(data, size);
     Surface s;
-    s.cells = in.u16();
+    // Up to 128 x 128 cells: larger planes add time, not paths.
+    s.cells = static_cast<size_t>(in.range(0, 16384));
     const uint8_t mode = in.u8();
     const uint32_t capacity = static_cast<uint32_t>(s.cells * 4 + (mode & 3));
     s.zb.valid = 1;
@@ -110,8 +111,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
             case 5: zbuffer_reset_color(&s.zb); break;
             case 6: zbuffer_reset_depth(&s.zb); break;
         }
-        check_untouched_beyond(s);
     }
+    check_untouched_beyond(s);
     std::free(color);
     std::free(depth);
     return 0;

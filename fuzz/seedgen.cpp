@@ -122,7 +122,7 @@ void rasteriser_seeds() {
     for (const Seed &seed : seeds) {
         Output o;
         const int32_t cells = seed.width * seed.height;
-        o.u16(static_cast<uint16_t>(cells));
+        o.range(0, 16384, cells);
         o.u8(0);
         o.range(0, cells, seed.width);
         o.range(0, cells / seed.width, seed.height);
@@ -307,6 +307,9 @@ std::vector<uint8_t> library_geom_file(int entries, size_t length) {
     std::ifstream in(file, std::ios::binary);
     std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     fs::remove_all(dir);
+    // The entries slot holds the writer's pointer, which no reader uses;
+    // clearing it keeps the seeds the same from run to run.
+    if (bytes.size() >= 12) std::memset(bytes.data() + 8, 0, 4);
     return bytes;
 }
 
@@ -419,6 +422,95 @@ void geom_files_seeds() {
 }
 #endif
 
+#ifdef VV_SEEDS_scene_file
+// The bytes displist_save writes for the display list.
+std::vector<uint8_t> saved_scene(const displist *dl) {
+    const fs::path file = fs::temp_directory_path() / "vv-seedgen-scene";
+    std::FILE *f = std::fopen(file.c_str(), "w+b");
+    displist_save(dl, fileno(f));
+    std::fclose(f);
+    std::ifstream in(file, std::ios::binary);
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    fs::remove(file);
+    // The reference slots hold this run's pointers, which no reader uses;
+    // cleared, the seeds are the same from run to run.
+    for (size_t slot : {4, 12, 208})
+        if (bytes.size() >= slot + 4) std::memset(bytes.data() + slot, 0, 4);
+    return bytes;
+}
+
+displist *scene_base(uint32_t flags, uint16_t object_size, int32_t points, int32_t objects) {
+    displist *dl = displist_create(nullptr);
+    displist_set_size(dl, 64, 48);
+    displist_set_angles(dl, 30, 20);
+    dl->flags |= flags;
+    dl->object_size = object_size;
+    point_init(&dl->points, points);
+    object_init(&dl->objects, objects, object_size);
+    // New tables are not cleared; the fields no generation writes would
+    // carry whatever the allocator left into the seeds.
+    if (dl->points) std::memset(dl->points, 0, sizeof(point_rec) * static_cast<size_t>(points));
+    if (dl->objects) std::memset(dl->objects, 0, static_cast<size_t>(object_size) * static_cast<size_t>(objects));
+    return dl;
+}
+
+// A cube of edge 2e around the origin: 8 points, 6 plates facing outward.
+void add_cube(displist *dl, int32_t e, int32_t first_point) {
+    for (int32_t k = 0; k < 8; ++k)
+        point_add(dl->points, &dl->point_count, k & 1 ? e : -e, k & 2 ? e : -e, k & 4 ? e : -e);
+    const int32_t faces[6][4] = {{0, 1, 3, 2}, {4, 6, 7, 5}, {0, 4, 5, 1}, {2, 3, 7, 6}, {0, 2, 6, 4}, {1, 5, 7, 3}};
+    for (const auto &face : faces) {
+        int32_t idx[4];
+        for (int k = 0; k < 4; ++k) idx[k] = first_point + face[k];
+        object_gen_plate(dl->objects, &dl->object_count, dl->object_size, 0, idx, 4, 0, OBJ_PLATE, 1);
+    }
+}
+
+void scene_file_seeds() {
+    {
+        displist *dl = scene_base(0, 44, 0, 0);
+        write_seed("scene_file", "empty", saved_scene(dl));
+        displist_destroy(&dl);
+    }
+    {
+        displist *dl = scene_base(0, 44, 8, 6);
+        add_cube(dl, 5000, 0);
+        write_seed("scene_file", "parallel_cube", saved_scene(dl));
+        displist_destroy(&dl);
+    }
+    {
+        displist *dl = scene_base(DL_PERSPECTIVE | DL_DEPTH_OUT, 44, 10, 9);
+        dl->eye_y = -12000;
+        add_cube(dl, 3000, 0);
+        point_add(dl->points, &dl->point_count, 0, -20000, 0);
+        point_add(dl->points, &dl->point_count, 0, 4000, 6000);
+        object_gen_vector(dl->objects, &dl->object_count, 44, 0, 8, 9, 0, OBJ_VECTOR);
+        object_gen_vector(dl->objects, &dl->object_count, 44, 0, 0, 7, 0, OBJ_VECTOR);
+        object_gen_text(dl->objects, &dl->object_count, 44, 0, 9, "north", 0, OBJ_TEXT);
+        write_seed("scene_file", "perspective_cube_vectors_text", saved_scene(dl));
+        displist_destroy(&dl);
+    }
+    {
+        // Records of 412 bytes: a twelve-sided plate through the near plane.
+        displist *dl = scene_base(DL_PERSPECTIVE, 412, 12, 1);
+        int32_t idx[12];
+        const int32_t ring[12][2] = {{0, 4000}, {2000, 3464}, {3464, 2000}, {4000, 0}, {3464, -2000}, {2000, -3464},
+                                     {0, -4000}, {-2000, -3464}, {-3464, -2000}, {-4000, 0}, {-3464, 2000}, {-2000, 3464}};
+        for (int k = 0; k < 12; ++k) idx[k] = point_add(dl->points, &dl->point_count, ring[k][0], ring[k][1], 500);
+        object_gen_plate(dl->objects, &dl->object_count, 412, 0, idx, 12, 0, OBJ_PLATE, 2);
+        write_seed("scene_file", "twelve_vertex_plate_412", saved_scene(dl));
+        displist_destroy(&dl);
+    }
+    {
+        // A large cube around the view, cut on every side.
+        displist *dl = scene_base(DL_DEPTH_OUT, 44, 8, 6);
+        add_cube(dl, 30000, 0);
+        write_seed("scene_file", "cube_around_the_view", saved_scene(dl));
+        displist_destroy(&dl);
+    }
+}
+#endif
+
 }  // namespace
 
 int main(int argc, char **argv) {
@@ -429,6 +521,9 @@ int main(int argc, char **argv) {
     out_root = argv[1];
 #ifdef VV_SEEDS_point_in_polygon
     point_in_polygon_seeds();
+#endif
+#ifdef VV_SEEDS_scene_file
+    scene_file_seeds();
 #endif
 #ifdef VV_SEEDS_geom_files
     geom_files_seeds();

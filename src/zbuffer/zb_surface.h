@@ -21,9 +21,13 @@ inline int64_t zb_cells_in_use(const zbuffer *zb) {
 }
 
 // Whether a drawing operation may write into the z-buffer: both planes
-// present and the cells in use inside them.
+// present and the cells in use inside them.  A surface of no cells takes no
+// pixel, so drawing stops at once: a width of 2^31 - 1 with a height of 0
+// (or the other way round) fits any planes, and walking its empty columns
+// or rows would cost billions of steps for nothing.  With at least one cell
+// both sides are at most the plane's cell count, which bounds every walk.
 inline bool zb_drawable(const zbuffer *zb) {
-    return zb && zb->color && zb->depth && zb_cells_in_use(zb) >= 0;
+    return zb && zb->color && zb->depth && zb_cells_in_use(zb) > 0;
 }
 
 // The nearer-wins write: a cell takes the new depth and colour only when the
