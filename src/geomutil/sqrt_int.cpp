@@ -4,17 +4,42 @@
 
 #include <cmath>
 
+namespace {
+
+// One digit of the shift-and-subtract root: bring in the next two bits of
+// the argument and decide the next bit of the root.
+struct root_state {
+    uint32_t root = 0;
+    uint32_t rem = 0;
+
+    void step(uint32_t pair) {
+        rem |= pair;
+        root <<= 1;
+        uint32_t trial = root << 1;
+        if (trial < rem) {  // trial is even: trial < rem means trial + 1 <= rem
+            rem -= trial + 1;
+            root += 1;
+        }
+        rem <<= 2;
+    }
+};
+
+}  // namespace
+
 extern "C" {
 
 VV_API int32_t VV_CALL sqrt_int(uint32_t a) {
-    // r = floor(sqrt(a)), taken from the double-precision root: sqrt is
-    // correctly rounded, and for a below 2^32 the root of a non-square lies
-    // at least 1 / 2^17 below the next integer, far more than the rounding
-    // error near 65536 (2^-36), so the conversion truncates to r exactly.
-    // The result is the nearest integer: r + 1 when a - r^2 exceeds r, the
-    // value the two-bits-at-a-time root with its final correction gives.
-    const uint32_t r = static_cast<uint32_t>(std::sqrt(static_cast<double>(a)));
-    return static_cast<int32_t>(a - r * r > r ? r + 1 : r);
+    root_state s;
+    if (a >= 0x10000u) {
+        // Leading zero pairs of the upper half would only produce zero bits;
+        // start at the first pair that holds a one.
+        int top = 15;
+        while (((a >> (2 * top)) & 3u) == 0) --top;
+        for (int pair = top; pair >= 8; --pair) s.step((a >> (2 * pair)) & 3u);
+    }
+    for (int pair = 7; pair >= 0; --pair) s.step((a >> (2 * pair)) & 3u);
+    // rem holds four times a - root^2: round up when that exceeds root.
+    return static_cast<int32_t>((s.root << 2) < s.rem ? s.root + 1 : s.root);
 }
 
 VV_API int32_t VV_CALL hypot_int(int32_t x, int32_t y) {

@@ -7,6 +7,16 @@
 #include "vivavoru61.h"
 #include "zbuffer/zb_surface.h"
 
+// AddressSanitizer cannot see stores made by inline assembly, so the
+// sanitized builds clear with the plain loop and keep every write checked.
+#if defined(__SANITIZE_ADDRESS__)
+#define VV_SANITIZED_BUILD 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VV_SANITIZED_BUILD 1
+#endif
+#endif
+
 namespace {
 
 // The planes are sized once for the largest window the screen can hold, with
@@ -22,7 +32,7 @@ constexpr int64_t min_rows = 600;
 // frame's clear then costs what a memset of the same bytes costs.  The
 // cells are 32-bit values of any pattern, so memset itself cannot do it.
 void fill_cells(uint32_t *cells, uint32_t value, int64_t n) {
-#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__)) && !defined(VV_SANITIZED_BUILD)
     size_t count = static_cast<size_t>(n);
     asm volatile("rep stosl" : "+D"(cells), "+c"(count) : "a"(value) : "memory");
 #else
