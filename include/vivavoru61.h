@@ -685,8 +685,9 @@ VV_API void VV_CALL displist_shade_plate(displist *dl, void *plate,
  * start at another vertex than its input.  An edge whose cut has a zero
  * denominator gets no cut point, which can leave a single vertex.
  * Safety: returns 0 and writes nothing for a null display list, list or
- * output, a count of 0 or less or above 268435455, and a null entry in the
- * list.  depths is never touched without DL_DEPTH_OUT, nor when it is null.
+ * output, a count of 0 or less or above 268435455, a null entry in the
+ * list, and a working list that cannot be allocated.  depths is never
+ * touched without DL_DEPTH_OUT, nor when it is null.
  * The cuts are computed in 64 bits: exact wherever the 32-bit computation
  * fits, and long edges of far-off points (products N x delta past 32 bits)
  * are still cut at the right place; a coordinate beyond the i32 range is

@@ -71,7 +71,9 @@ TEST(PointInPolygon, OneVertex) {
     EXPECT_EQ(point_in_polygon_int({3, 4}, &v, 1, 7), 7);
     EXPECT_EQ(point_in_polygon({3, 4}, &fv, 1, 7), 7);
     EXPECT_EQ(point_in_polygon_int({3, 5}, &v, 1, 7), 0);
+    EXPECT_EQ(point_in_polygon({3, 5}, &fv, 1, 7), 0);
     EXPECT_EQ(PtInPoly({3, 4}, &v, 1), 0);
+    EXPECT_EQ(PtInPoly({3, 5}, &v, 1), 0);
 }
 
 TEST(PointInPolygon, CountsOfZeroOrLess) {
