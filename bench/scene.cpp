@@ -51,23 +51,29 @@ void LibraryScene::place_camera(int32_t rotation) {
     dl_->eye_z = cam.eye_z;
 }
 
-int32_t LibraryScene::frame(int32_t rotation) {
-    place_camera(rotation);
-
-    displist_before_paint(dl_);
-    displist_transform_point_all(dl_);
+void LibraryScene::cull_and_shade() {
     displist_set_depth(dl_);
     point_reset_shade(dl_->points, dl_->point_count);
-
     char *objects = static_cast<char *>(dl_->objects);
     const size_t size = dl_->object_size;
-    const int32_t count = dl_->object_count;
-    for (int32_t i = 0; i < count; ++i) {
+    for (int32_t i = 0; i < dl_->object_count; ++i) {
         void *plate = objects + size_t(i) * size;
         visible_[size_t(i)] = static_cast<uint8_t>(displist_IsVisible(dl_, plate));
         if (visible_[size_t(i)])
             displist_shade_plate(dl_, plate, first_shade, 256 - first_shade);
     }
+}
+
+int32_t LibraryScene::frame(int32_t rotation) {
+    place_camera(rotation);
+
+    displist_before_paint(dl_);
+    displist_transform_point_all(dl_);
+    cull_and_shade();
+
+    char *objects = static_cast<char *>(dl_->objects);
+    const size_t size = dl_->object_size;
+    const int32_t count = dl_->object_count;
     int32_t drawn = 0;
     for (int32_t i = 0; i < count; ++i) {
         if (!visible_[size_t(i)])
@@ -93,18 +99,11 @@ void LibraryScene::frame_stages(int32_t rotation, double ms[stage_count]) {
     auto t1 = clock::now();
     displist_transform_point_all(dl_);
     auto t2 = clock::now();
-    displist_set_depth(dl_);
-    point_reset_shade(dl_->points, dl_->point_count);
+    cull_and_shade();
+    auto t3 = clock::now();
     char *objects = static_cast<char *>(dl_->objects);
     const size_t size = dl_->object_size;
     const int32_t count = dl_->object_count;
-    for (int32_t i = 0; i < count; ++i) {
-        void *plate = objects + size_t(i) * size;
-        visible_[size_t(i)] = static_cast<uint8_t>(displist_IsVisible(dl_, plate));
-        if (visible_[size_t(i)])
-            displist_shade_plate(dl_, plate, first_shade, 256 - first_shade);
-    }
-    auto t3 = clock::now();
     clipped_.resize(size_t(count) * 12);
     polygons_.clear();
     size_t used = 0;

@@ -38,6 +38,10 @@ public:
     const displist &list() const { return *dl_; }
 
 private:
+    // Depth keys, fresh shade accumulators, then the back-face test of every
+    // plate and the shade of the visible ones (marked in visible_).
+    void cull_and_shade();
+
     void place_camera(int32_t rotation);
 
     View view_;

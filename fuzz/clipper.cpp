@@ -36,6 +36,7 @@
 #include <vector>
 
 #include "internal/object_layout.h"
+#include "support/fuzz_tables.h"
 #include "support/fuzz_input.h"
 #include "vivavoru61.h"
 
@@ -54,10 +55,7 @@ struct Record {
     Record(size_t bytes, bool odd) : storage(bytes + 1), p(storage.data() + (odd ? 1 : 0)) {}
 };
 
-template <class T>
-T *exact_array(size_t n) {
-    return static_cast<T *>(std::malloc(n ? n * sizeof(T) : 1));
-}
+using vv_fuzz::exact_array;
 
 }  // namespace
 
@@ -65,7 +63,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     vv_fuzz::Input in(data, size);
     displist *dl = displist_create(nullptr);
     const uint8_t flags = in.u8();
-    dl->flags = (flags & 1 ? DL_PERSPECTIVE : 0) | (flags & 2 ? DL_DEPTH_OUT : 0) | (flags & 4 ? DL_ZBUFFER : 0);
+    dl->flags = vv_fuzz::view_flags(flags);
     dl->width = in.i32();
     dl->height = in.i32();
     dl->view_size = in.i32();

@@ -36,6 +36,7 @@
 #include <vector>
 
 #include "internal/object_layout.h"
+#include "support/fuzz_tables.h"
 #include "support/fuzz_input.h"
 #include "vivavoru61.h"
 
@@ -49,10 +50,7 @@ void put_i32(unsigned char *record, size_t off, int32_t v, size_t size) {
     if (off + 4 <= size) std::memcpy(record + off, &v, sizeof v);
 }
 
-template <class T>
-T *exact_array(size_t n) {
-    return static_cast<T *>(std::malloc(n ? n * sizeof(T) : 1));
-}
+using vv_fuzz::exact_array;
 
 uint16_t load_u16(const unsigned char *p) {
     uint16_t v;
@@ -66,7 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     vv_fuzz::Input in(data, size);
     displist *dl = displist_create(nullptr);
     const uint8_t flags = in.u8();
-    dl->flags = (flags & 1 ? DL_PERSPECTIVE : 0) | (flags & 2 ? DL_DEPTH_OUT : 0) | (flags & 4 ? DL_ZBUFFER : 0);
+    dl->flags = vv_fuzz::view_flags(flags);
     if (flags & 8) {
         const int32_t azim = in.i32();
         displist_init_light(dl, azim, in.i32());

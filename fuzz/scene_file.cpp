@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "internal/object_layout.h"
+#include "support/fuzz_tables.h"
 #include "vivavoru61.h"
 #include "vivavoru61_platform.h"
 
@@ -80,10 +81,7 @@ zbuffer *screen_zbuffer() {
     return zb;
 }
 
-template <class T>
-T *exact_array(size_t n) {
-    return static_cast<T *>(std::malloc(n ? n * sizeof(T) : 1));
-}
+using vv_fuzz::exact_array;
 
 // Everything the frame does with one clipped polygon or line.
 void draw_plate(zbuffer *zb, const clip_vertex *v, int32_t n, int32_t shade) {
