@@ -92,6 +92,11 @@ typedef struct point_rec {
  * 220-byte header of a scene file (offsets in the comments).  On 64-bit
  * builds the same fields follow in the same order and only the three
  * references are wider; scene files are still written in the 220-byte form.
+ * A 64-bit Windows host (the x86-64 DLL) sees the same record as a 64-bit
+ * POSIX host: every field is a fixed-width type, so the record is not
+ * touched by Windows keeping long at 32 bits; the references take 8 bytes
+ * and the natural alignment pads before points, objects and zbuffer, 240
+ * bytes in all.  Memory is in the host's byte order on every build.
  */
 typedef struct displist {
     int32_t  point_count;      /*   0 used point records                    */
@@ -831,6 +836,15 @@ VV_API void VV_CALL zbuffer_poly_line(zbuffer *zb, const zb_vertex *verts,
  * results included.  The header's three reference slots (offsets 4, 12 and
  * 208) hold the low 32 bits of the references at saving time and are never
  * read back.  A scene written by one build loads in every other.
+ *
+ * Every stored field is little-endian, also on a big-endian build, which
+ * turns each field around on its way in and out.  Safety: what a field is
+ * follows from the record's kind: the point fields, the object header, a
+ * plate's 32-bit words to the end of its record, a vector's two indices, a
+ * text's anchor.  Bytes the library gives no meaning to (a text's
+ * characters, the rest of a vector or text record, the bytes past a plate's
+ * last whole word, everything after the header of any other kind) are
+ * stored as they lie in memory, on every build.
  *
  * The library reads and writes only consecutive bytes at the handle's
  * position (the host may keep data of its own before and after a scene); it

@@ -1,18 +1,16 @@
-// The blocks of a scene file: a 4-byte count and the records as they lie in
-// memory.  Shared by the table operations and the scene loader, which reads
-// both blocks before it changes the display list.
+// The blocks of a scene file: a 4-byte count and the records in their
+// stored form, which is their memory on a little-endian build and their
+// fields turned around on a big-endian one (stored_order.h).  Shared by the
+// table operations and the scene loader, which reads both blocks before it
+// changes the display list.
 #pragma once
 
-#include <bit>
 #include <cstdint>
 
+#include "scene/stored_order.h"
 #include "vivavoru61.h"
 
 namespace vv::scene_file {
-
-// Records are stored as they lie in memory and counts as plain words; the
-// stored form is little-endian, so is the memory of every supported target.
-static_assert(std::endian::native == std::endian::little);
 
 constexpr int64_t header_bytes = 220;
 constexpr int64_t point_bytes = sizeof(point_rec);
@@ -28,14 +26,14 @@ constexpr int64_t max_block_records = INT32_MAX - 4;
 // Writes count and count records of size bytes.  False, with nothing
 // written, when the block is not one the loader would accept or its records
 // do not lie in the table's block; false when a write fails or is short.
-bool write_block(vv_file file, const void *table, int32_t count, int64_t size);
+bool write_block(vv_file file, const void *table, int32_t count, int64_t size, record_kind kind);
 
 // Reads a block of records of size bytes into a new malloc'd table of
 // exactly the count read (null for 0).  False, with nothing left allocated,
 // on a short read, a negative count, records smaller than min_object_bytes,
 // a block larger than max_block_records or than the file holds, or memory
 // that cannot be had.
-bool read_block(vv_file file, int64_t size, void **table, int32_t *count);
+bool read_block(vv_file file, int64_t size, record_kind kind, void **table, int32_t *count);
 
 // The size of a block of count records of size bytes, 4 + count x size.
 int32_t block_size(int32_t count, int64_t size);
