@@ -7,6 +7,10 @@ packages=(
   cmake ninja-build g++ pkg-config clang libclang-rt-14-dev
   libgtest-dev googletest libbenchmark-dev libpng-dev libassimp-dev assimp-testmodels
   g++-mingw-w64-i686 wine wine32:i386
+  # the cross builds: 64-bit Windows under 64-bit Wine, AArch64 and s390x
+  # Linux under qemu-user with Debian's cross sysroots
+  g++-mingw-w64-x86-64 wine64
+  g++-aarch64-linux-gnu libc6-dev-arm64-cross g++-s390x-linux-gnu libc6-dev-s390x-cross qemu-user
 )
 
 missing=()
