@@ -968,7 +968,10 @@ VV_API int32_t VV_CALL geom_write_info(const char *dir, int32_t number,
 
 /* The integer nearest to the square root of a: r + 1 when a - r*r > r for
  * r = floor(sqrt(a)), else r.  Never exceeds 65536; a negative int passed in
- * is read as its unsigned pattern (-1 gives 65536). */
+ * is read as its unsigned pattern (-1 gives 65536).  An integer routine of
+ * shifts, ORs, comparisons and subtractions only, for hosts without (or
+ * avoiding) floating point: it stays so, although a rounded double root would
+ * be faster where a floating-point unit exists. */
 VV_API int32_t VV_CALL sqrt_int(uint32_t a);
 
 /* sqrt_int of x*x + y*y formed modulo 2^32: exact while the true sum is below
