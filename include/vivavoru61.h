@@ -34,6 +34,13 @@
 #include <stddef.h>
 #include <stdint.h>
 
+/* The version of this header and of the library built from it (the build
+ * reads these lines; CHANGELOG.md says what each version changed). */
+#define VIVAVORU61_VERSION_MAJOR 0
+#define VIVAVORU61_VERSION_MINOR 2
+#define VIVAVORU61_VERSION_PATCH 0
+#define VIVAVORU61_VERSION_STRING "0.2.0"
+
 #if defined(_WIN32)
 #  define VV_CALL __cdecl
 #  define VV_API

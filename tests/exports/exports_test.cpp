@@ -11,6 +11,7 @@
 #include <string>
 
 #include "symbol_table.h"
+#include "vivavoru61.h"
 
 extern "C" int header_c_record_sizes(void);
 
@@ -70,6 +71,18 @@ TEST(Exports, TheLibraryExportsExactlyTheList) {
         EXPECT_TRUE(expected.count(name)) << "unexpected export " << name;
     for (const std::string &name : expected)
         EXPECT_TRUE(exported.count(name)) << "missing export " << name;
+}
+
+TEST(Exports, TheVersionStringSpellsTheVersionNumbers) {
+    EXPECT_EQ(VIVAVORU61_VERSION_STRING, std::to_string(VIVAVORU61_VERSION_MAJOR) + "." +
+                                             std::to_string(VIVAVORU61_VERSION_MINOR) + "." +
+                                             std::to_string(VIVAVORU61_VERSION_PATCH));
+#if !defined(_WIN32)
+    // The shared object the build made carries the header's version.
+    const std::string file = VV_LIBRARY_FILE;
+    EXPECT_EQ(file.substr(file.size() - std::string(VIVAVORU61_VERSION_STRING).size()),
+              VIVAVORU61_VERSION_STRING);
+#endif
 }
 
 TEST(Exports, HeaderCompilesAsC) {
