@@ -8,6 +8,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <set>
 #include <string>
 
@@ -28,19 +29,58 @@ std::string upper(std::string s) {
     return s;
 }
 
+// The functions each imported library gives the DLL, by library.
+std::map<std::string, std::set<std::string>> imports_of(const unsigned char *base) {
+    const IMAGE_DATA_DIRECTORY &dir =
+        nt_headers(base)->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
+    std::map<std::string, std::set<std::string>> imports;
+    auto desc = reinterpret_cast<const IMAGE_IMPORT_DESCRIPTOR *>(base + dir.VirtualAddress);
+    for (; dir.Size && desc->Name; ++desc) {
+        std::set<std::string> &names =
+            imports[upper(reinterpret_cast<const char *>(base + desc->Name))];
+        auto thunk = reinterpret_cast<const IMAGE_THUNK_DATA *>(base + desc->OriginalFirstThunk);
+        for (; thunk->u1.AddressOfData; ++thunk) {
+            if (IMAGE_SNAP_BY_ORDINAL(thunk->u1.Ordinal)) {
+                names.insert("<ordinal>");
+                continue;
+            }
+            auto by_name = reinterpret_cast<const IMAGE_IMPORT_BY_NAME *>(base + thunk->u1.AddressOfData);
+            names.insert(reinterpret_cast<const char *>(by_name->Name));
+        }
+    }
+    return imports;
+}
+
 TEST(DllImage, ImportsOnlyTheSystemLibrariesAndTheCRuntime) {
     const unsigned char *base = dll_image();
     ASSERT_NE(base, nullptr);
-    const IMAGE_DATA_DIRECTORY &dir =
-        nt_headers(base)->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
     const std::set<std::string> allowed = {"KERNEL32.DLL", "USER32.DLL", "GDI32.DLL",
                                            "MSVCRT.DLL"};
-    std::set<std::string> imported;
-    auto desc = reinterpret_cast<const IMAGE_IMPORT_DESCRIPTOR *>(base + dir.VirtualAddress);
-    for (; dir.Size && desc->Name; ++desc)
-        imported.insert(upper(reinterpret_cast<const char *>(base + desc->Name)));
-    for (const std::string &name : imported) EXPECT_TRUE(allowed.count(name)) << name;
-    EXPECT_TRUE(imported.count("GDI32.DLL"));
+    const auto imports = imports_of(base);
+    for (const auto &[library, names] : imports) EXPECT_TRUE(allowed.count(library)) << library;
+    EXPECT_TRUE(imports.count("GDI32.DLL"));
+}
+
+// The system calls the DLL makes, every one of them in Windows XP: a new one
+// must be checked against the version the header claims before it joins.
+TEST(DllImage, CallsOnlyWhatTheClaimedWindowsHas) {
+    const unsigned char *base = dll_image();
+    ASSERT_NE(base, nullptr);
+    const std::set<std::string> xp_kernel32 = {
+        "CloseHandle", "CreateFileA", "DeleteCriticalSection", "EnterCriticalSection",
+        "FreeLibrary", "GetFileSize", "GetFileSizeEx", "GetFileType", "GetLastError",
+        "GetModuleHandleA", "GetProcAddress", "InitializeCriticalSection",
+        "LeaveCriticalSection", "LoadLibraryA", "ReadFile", "SetFilePointer",
+        "SetFilePointerEx", "SetLastError", "Sleep", "TlsGetValue", "VirtualProtect",
+        "VirtualQuery", "WriteFile", "lstrcpyA", "lstrlenA", "SwitchToThread",
+        "TlsAlloc", "TlsFree", "TlsSetValue", "GetCurrentThreadId", "IsProcessorFeaturePresent",
+        "InterlockedCompareExchange", "InterlockedExchange", "InterlockedIncrement",
+        "InterlockedDecrement"};
+    const auto imports = imports_of(base);
+    auto kernel32 = imports.find("KERNEL32.DLL");
+    ASSERT_NE(kernel32, imports.end());
+    for (const std::string &name : kernel32->second)
+        EXPECT_TRUE(xp_kernel32.count(name)) << "KERNEL32 " << name << " is not in Windows XP's list";
 }
 
 TEST(DllImage, HeaderClaimsTheWindowsVersionItsImportsNeed) {
