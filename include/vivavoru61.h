@@ -25,6 +25,8 @@
  *
  * Calling convention.  Every function uses the C default convention (cdecl),
  * also in the 32-bit Windows DLL, whose exports carry the plain names below.
+ * The 64-bit Windows DLL exports the same names in the one x64 convention,
+ * which __cdecl names there; its records are those of a 64-bit POSIX host.
  *
  * The header compiles as C (C99 and later) and as C++.
  */
