@@ -86,7 +86,10 @@ TEST(RenderOptions, RefusalsNameTheOptionAndTheRange) {
         {{"--output"}, "option --output needs a value"},
         {{"--stats=yes"}, "option --stats takes no value"},
         {{"a.obj", "b.obj"}, "more than one input file: a.obj and b.obj"},
-        {{"-o", "x.png", "--save", "x.png"}, "--save and --output name the same file: x.png"},
+        {{"--max-memory", "64M"}, "--max-memory 64M: must be 128M..1024G"},
+        {{"--max-memory", "4096"}, "--max-memory 4096: expected a size such as 512M or 4G"},
+        {{"-o", "-", "--frames", "2"}, "--frames 2: standard output takes a single image"},
+        {{"-o", "-", "--stats"}, "--stats: standard output takes the image (-o -)"},
     };
     for (const Case &c : cases) EXPECT_EQ(refusal(c.args), c.message);
 }

@@ -202,6 +202,16 @@ std::string demo_scene_bytes(const fs::path &dir) {
     return bytes;
 }
 
+// The length of the scene itself, without the tool's trailer.
+size_t scene_bytes(const std::string &file) {
+    int32_t points, objects;
+    uint16_t size;
+    std::memcpy(&size, file.data() + 16, 2);
+    std::memcpy(&points, file.data() + 220, 4);
+    std::memcpy(&objects, file.data() + 224 + 52 * size_t(points), 4);
+    return 228 + 52 * size_t(points) + size_t(size) * size_t(objects);
+}
+
 TEST_F(Render, BadInputGetsOneMessageAStatusAndNoOutput) {
     std::string scene = demo_scene_bytes(dir_);
     ASSERT_GT(scene.size(), 1000u);
@@ -218,6 +228,7 @@ TEST_F(Render, BadInputGetsOneMessageAStatusAndNoOutput) {
     spill(file("cut.vvs"), scene.substr(0, 5000));
     spill(file("ff.vvs"), std::string(400, '\xff'));
     spill(file("tail.vvs"), scene + "0123456789");
+    spill(file("bare.vvs"), scene.substr(0, scene_bytes(scene)) + "0123456789");
     spill(file("index.vvs"), wrong_index);
     fs::create_directory(file("folder.obj"));
     spill(file("locked.obj"), "v 0 0 0\n");
@@ -240,7 +251,8 @@ TEST_F(Render, BadInputGetsOneMessageAStatusAndNoOutput) {
          "count"},
         {"cut.vvs", 1, "cut.vvs: truncated scene file: 5000 bytes, but "},
         {"ff.vvs", 1, "ff.vvs: not a scene file: negative point count -1"},
-        {"tail.vvs", 1, "tail.vvs: not a scene file: 10 bytes follow the scene"},
+        {"tail.vvs", 1, "tail.vvs: damaged drawing settings after the scene"},
+        {"bare.vvs", 1, "bare.vvs: not a scene file: 10 bytes follow the scene"},
         {"index.vvs", 1, "index.vvs: not a scene file: object 0 names a point outside the table"},
         {"-o nowhere/x.png", 1, "nowhere/x.png: cannot write: No such file or directory"},
         {"--size 10x10", 2, "--size 10x10: must be 16..8192x16..8192"},
