@@ -1,12 +1,15 @@
 #include "input_limits.h"
 
 #include <fcntl.h>
+#include <malloc.h>
 #include <strings.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cstdlib>
+#include <new>
 #include <cstdio>
 #include <cstring>
 #include <sstream>
@@ -14,19 +17,14 @@
 
 #include "errors.h"
 
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-#define VV_UNCAPPED 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || \
-    __has_feature(memory_sanitizer)
-#define VV_UNCAPPED 1
-#endif
-#endif
-
 namespace render {
 namespace {
 
 constexpr uint64_t huge = ~uint64_t{0};
+
+// Bytes held through operator new now, and the most they may be.
+std::atomic<int64_t> held{0};
+std::atomic<int64_t> budget{INT64_MAX};
 
 // A count as the header writes it; one past 64 bits reads as huge, a word
 // that is no number as nothing.
@@ -122,22 +120,11 @@ void check_ply(const std::string &path, const std::string &head, int64_t size) {
 
 int64_t default_memory_budget() {
     long pages = sysconf(_SC_PHYS_PAGES), page = sysconf(_SC_PAGE_SIZE);
-    int64_t quarter = pages > 0 && page > 0 ? int64_t{pages} * page / 4 : int64_t{2} << 30;
-    return std::max<int64_t>(std::min<int64_t>(quarter, int64_t{8} << 30), int64_t{512} << 20);
+    int64_t half = pages > 0 && page > 0 ? int64_t{pages} * page / 2 : int64_t{2} << 30;
+    return std::max<int64_t>(std::min<int64_t>(half, int64_t{16} << 30), int64_t{512} << 20);
 }
 
-void limit_memory(int64_t bytes) {
-#ifndef VV_UNCAPPED
-    struct rlimit limit;
-    if (getrlimit(RLIMIT_AS, &limit) != 0) return;
-    rlim_t want = static_cast<rlim_t>(bytes > 0 ? bytes : default_memory_budget());
-    if (limit.rlim_max != RLIM_INFINITY && want > limit.rlim_max) want = limit.rlim_max;
-    limit.rlim_cur = want;
-    setrlimit(RLIMIT_AS, &limit);
-#else
-    (void)bytes;
-#endif
-}
+void limit_memory(int64_t bytes) { budget = bytes > 0 ? bytes : default_memory_budget(); }
 
 void check_header_claims(const std::string &path) {
     bool off = has_extension(path, ".off"), ply = has_extension(path, ".ply");
@@ -171,4 +158,39 @@ QuietStandardError::~QuietStandardError() {
     close(saved_);
 }
 
+namespace {
+
+// Every operator new of the process (the importer's included) is counted
+// against the budget; a request beyond it fails as if memory were short.
+void *counted_new(size_t size) noexcept {
+    void *p = std::malloc(size ? size : 1);
+    if (!p) return nullptr;
+    auto bytes = static_cast<int64_t>(malloc_usable_size(p));
+    if (held.fetch_add(bytes, std::memory_order_relaxed) + bytes > budget.load(std::memory_order_relaxed)) {
+        held.fetch_sub(bytes, std::memory_order_relaxed);
+        std::free(p);
+        return nullptr;
+    }
+    return p;
+}
+
+void counted_delete(void *p) noexcept {
+    if (!p) return;
+    held.fetch_sub(static_cast<int64_t>(malloc_usable_size(p)), std::memory_order_relaxed);
+    std::free(p);
+}
+
+}  // namespace
 }  // namespace render
+
+void *operator new(size_t size) {
+    if (void *p = render::counted_new(size)) return p;
+    throw std::bad_alloc();
+}
+void *operator new[](size_t size) { return operator new(size); }
+void *operator new(size_t size, const std::nothrow_t &) noexcept { return render::counted_new(size); }
+void *operator new[](size_t size, const std::nothrow_t &) noexcept { return render::counted_new(size); }
+void operator delete(void *p) noexcept { render::counted_delete(p); }
+void operator delete[](void *p) noexcept { render::counted_delete(p); }
+void operator delete(void *p, size_t) noexcept { render::counted_delete(p); }
+void operator delete[](void *p, size_t) noexcept { render::counted_delete(p); }

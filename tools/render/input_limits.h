@@ -6,13 +6,14 @@
 
 namespace render {
 
-// A quarter of the machine's memory, at most 8 GiB.
+// Half the machine's memory, at most 16 GiB.
 int64_t default_memory_budget();
 
-// Caps the address space of the process at bytes (0: the default budget),
-// so that a file claiming more than it holds ends in std::bad_alloc within
-// moments instead of exhausting the machine.  Sanitized builds, which
-// reserve vast address ranges up front, are left uncapped.
+// From now on operator new fails (std::bad_alloc) once the bytes it holds
+// would pass bytes (0: the default budget), so that a file claiming more
+// than it holds ends within moments instead of exhausting the machine.
+// Memory the library takes with malloc (the point and object tables) is not
+// counted; the importer's is.
 void limit_memory(int64_t bytes);
 
 // Refuses (input_error) a mesh file whose header claims more vertices or
