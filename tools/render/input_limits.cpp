@@ -106,14 +106,14 @@ void check_ply(const std::string &path, const std::string &head, int64_t size) {
             close_element();
             if (!count_of(b, count)) return;
             per_element = 0;
-            claims += (claims.empty() ? "" : " and ") + b + " " + a + "s";
+            claims += (claims.empty() ? "" : " and ") + b + " " + a;
         } else if (key == "property") {
             per_element = plus(per_element, !binary ? 2 : a == "list" ? bytes_of(b) : bytes_of(a));
         }
     }
     close_element();
     uint64_t body = uint64_t(size) - std::min<uint64_t>(uint64_t(size), end);
-    if (need > body) overclaimed(path, claims, size);
+    if (need > body) overclaimed(path, claims + " elements", size);
 }
 
 }  // namespace

@@ -4,7 +4,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -17,62 +20,9 @@
 #include <vector>
 
 #include "image.h"
-
-namespace fs = std::filesystem;
+#include "run_tool.h"
 
 namespace {
-
-struct Outcome {
-    int status = -1;
-    std::string out, err;
-};
-
-std::string slurp(const fs::path &file) {
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-void spill(const fs::path &file, const std::string &bytes) {
-    std::ofstream(file, std::ios::binary) << bytes;
-}
-
-// Each test works in a fresh folder of its own.
-class Render : public ::testing::Test {
-protected:
-    void SetUp() override {
-        dir_ = fs::current_path() / ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-    }
-
-    fs::path file(const std::string &name) const { return dir_ / name; }
-
-    Outcome run(const std::string &args) const {
-        std::string command = "cd '" + dir_.string() + "' && '" VV_RENDER_TOOL "' " + args +
-                              " >run.out 2>run.err";
-        int rc = std::system(command.c_str());
-        Outcome r;
-        r.status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
-        r.out = slurp(file("run.out"));
-        r.err = slurp(file("run.err"));
-        fs::remove(file("run.out"));
-        fs::remove(file("run.err"));
-        return r;
-    }
-
-    // The names in the folder, sorted.
-    std::vector<std::string> listing() const {
-        std::vector<std::string> names;
-        for (const auto &entry : fs::directory_iterator(dir_))
-            names.push_back(entry.path().filename().string());
-        std::sort(names.begin(), names.end());
-        return names;
-    }
-
-    fs::path dir_;
-};
 
 // A geodesic sphere: every face of an icosahedron cut into n x n triangles,
 // 20 n^2 in all, wound counter-clockwise seen from outside, vertices shared.
@@ -191,10 +141,11 @@ TEST_F(Render, LargeMeshRendersWithStats) {
     EXPECT_NE(picture.at(512, 384), 0x1c2026u);  // the sphere, not the background
 }
 
-// Writes the built-in scene's file and hands back its bytes.
-std::string demo_scene_bytes(const fs::path &dir) {
-    std::string command = "cd '" + dir.string() + "' && '" VV_RENDER_TOOL
-                          "' -o seed.png --save seed.vvs >/dev/null 2>&1";
+// Writes the built-in scene's file (with the tool's trailer) and hands back
+// its bytes.
+std::string demo_scene_bytes(const fs::path &dir, const std::string &options = "") {
+    std::string command = "cd '" + dir.string() + "' && '" VV_RENDER_TOOL "' " + options +
+                          " -o seed.png --save seed.vvs >/dev/null 2>&1";
     EXPECT_EQ(std::system(command.c_str()), 0);
     std::string bytes = slurp(dir / "seed.vvs");
     fs::remove(dir / "seed.vvs");
@@ -202,24 +153,52 @@ std::string demo_scene_bytes(const fs::path &dir) {
     return bytes;
 }
 
-// The length of the scene itself, without the tool's trailer.
-size_t scene_bytes(const std::string &file) {
-    int32_t points, objects;
-    uint16_t size;
-    std::memcpy(&size, file.data() + 16, 2);
-    std::memcpy(&points, file.data() + 220, 4);
-    std::memcpy(&objects, file.data() + 224 + 52 * size_t(points), 4);
-    return 228 + 52 * size_t(points) + size_t(size) * size_t(objects);
+template <typename T>
+T get(const std::string &bytes, size_t at) {
+    T v;
+    std::memcpy(&v, bytes.data() + at, sizeof v);
+    return v;
 }
 
-TEST_F(Render, BadInputGetsOneMessageAStatusAndNoOutput) {
-    std::string scene = demo_scene_bytes(dir_);
-    ASSERT_GT(scene.size(), 1000u);
+template <typename T>
+void put(std::string &bytes, size_t at, T v) {
+    std::memcpy(&bytes[at], &v, sizeof v);
+}
+
+template <typename T>
+std::string bytes_of(T v) {
+    return std::string(reinterpret_cast<const char *>(&v), sizeof v);
+}
+
+// Where a scene file's parts begin: 220-byte header, point count, points,
+// object count, objects, then whatever follows the scene.
+struct Layout {
+    explicit Layout(const std::string &file)
+        : points(get<int32_t>(file, 220)), object_size(get<uint16_t>(file, 16)),
+          objects_at(224 + 52 * size_t(points)), objects(get<int32_t>(file, objects_at)),
+          end(objects_at + 4 + size_t(object_size) * size_t(objects)) {}
     int32_t points;
-    std::memcpy(&points, scene.data() + 220, 4);
+    uint16_t object_size;
+    size_t objects_at;
+    int32_t objects;
+    size_t end;
+};
+
+TEST_F(Render, BadInputGetsOneMessageAStatusAndNoOutput) {
+    const std::string scene = demo_scene_bytes(dir_);
+    ASSERT_GT(scene.size(), 1000u);
+    const Layout at(scene);
+    const std::string first_object = scene.substr(at.objects_at + 4, at.object_size);
     std::string wrong_index = scene;
-    const int32_t far_away = 0x7fffffff;
-    std::memcpy(wrong_index.data() + 228 + 52 * points + 28, &far_away, 4);
+    put<int32_t>(wrong_index, at.objects_at + 4 + 28, 0x7fffffff);
+
+    std::string narrow = scene.substr(0, at.objects_at) + bytes_of<int32_t>(1) +
+                         first_object.substr(0, 30);  // a plate in records of 30 bytes
+    put<uint16_t>(narrow, 16, 30);
+    std::string five = scene.substr(0, at.objects_at) + bytes_of<int32_t>(1) + first_object;
+    put<int32_t>(five, at.objects_at + 4 + 20, 5);
+    std::string future = scene;
+    put<uint32_t>(future, at.end + 8, 2);
 
     spill(file("empty.obj"), "");
     spill(file("points.obj"), "v 0 0 0\nv 1 0 0\nv 0 1 0\n");
@@ -228,9 +207,25 @@ TEST_F(Render, BadInputGetsOneMessageAStatusAndNoOutput) {
     spill(file("cut.vvs"), scene.substr(0, 5000));
     spill(file("ff.vvs"), std::string(400, '\xff'));
     spill(file("tail.vvs"), scene + "0123456789");
-    spill(file("bare.vvs"), scene.substr(0, scene_bytes(scene)) + "0123456789");
+    spill(file("bare.vvs"), scene.substr(0, at.end) + "0123456789");
+    spill(file("future.vvs"), future);
     spill(file("index.vvs"), wrong_index);
+    spill(file("narrow.vvs"), narrow);
+    spill(file("five.vvs"), five);
+    spill(file("many.vvs"), scene.substr(0, 220) + bytes_of<int32_t>(50000000));
+    spill(file("huge.vvs"), scene.substr(0, at.objects_at) + bytes_of<int32_t>(0x7fffffff));
+    // The header of a known file that claims 353 535 235 358 vertices.
+    spill(file("claims.off"), "OFF\n353535235358 6 0\n-0.5 -0.5 0.5\n0.5 -0.5 0.5\n");
+    spill(file("claims.ply"),
+          "ply\nformat binary_little_endian 1.0\nelement vertex 100000000\n"
+          "property float x\nproperty float y\nproperty float z\nelement face 1\n"
+          "property list uchar int vertex_indices\nend_header\n" + std::string(64, '\0'));
+    spill(file("sphere.obj"), icosphere_obj(100));
     fs::create_directory(file("folder.obj"));
+    fs::create_directory(file("sub"));
+    fs::create_symlink("scene.vvs", file("alias.png"));
+    ASSERT_EQ(mkfifo(file("fifo.obj").c_str(), 0644), 0);
+    ASSERT_EQ(mkfifo(file("fifo.vvs").c_str(), 0644), 0);
     spill(file("locked.obj"), "v 0 0 0\n");
     fs::permissions(file("locked.obj"), fs::perms::none);
 
@@ -243,18 +238,46 @@ TEST_F(Render, BadInputGetsOneMessageAStatusAndNoOutput) {
         {"nowhere.obj", 1, "nowhere.obj: cannot open: No such file or directory"},
         {"locked.obj", 1, "locked.obj: cannot open: Permission denied"},
         {"folder.obj", 1, "folder.obj: cannot read: not a regular file"},
+        {"fifo.obj", 1, "fifo.obj: cannot read: not a regular file"},  // without blocking
+        {"fifo.vvs", 1, "fifo.vvs: cannot read: not a regular file"},
         {"empty.obj", 1, "empty.obj: the file is empty"},
         {"points.obj", 1, "points.obj: the mesh has no faces or lines to draw"},
         {"broken.off", 1, "broken.off: cannot import: "},  // then the importer's reason
+        {"claims.off", 1,
+         "claims.off: the header claims 353535235358 vertices and 6 faces, more than a file of "
+         "48 bytes holds"},
+        {"claims.ply", 1,
+         "claims.ply: the header claims 100000000 vertex and 1 face elements, more than a file "
+         "of 241 bytes holds"},
+        {"sphere.obj --max-memory 128M", 1,
+         "sphere.obj: the import needs more than the memory budget of 128 MiB (--max-memory)"},
         {"short.vvs", 1,
          "short.vvs: truncated scene file: 100 bytes, too short for the header and the point "
          "count"},
         {"cut.vvs", 1, "cut.vvs: truncated scene file: 5000 bytes, but "},
         {"ff.vvs", 1, "ff.vvs: not a scene file: negative point count -1"},
+        {"many.vvs", 1,
+         "many.vvs: not a scene file: 50000000 points are more than a scene's point block holds"},
+        {"huge.vvs", 1,
+         "huge.vvs: not a scene file: 2147483647 objects of 44 bytes are more than a scene's "
+         "object block holds"},
         {"tail.vvs", 1, "tail.vvs: damaged drawing settings after the scene"},
         {"bare.vvs", 1, "bare.vvs: not a scene file: 10 bytes follow the scene"},
+        {"future.vvs", 1, "future.vvs: the drawing settings after the scene are of version 2, not 1"},
         {"index.vvs", 1, "index.vvs: not a scene file: object 0 names a point outside the table"},
+        {"narrow.vvs", 1,
+         "narrow.vvs: not a scene file: object 0 is a plate of 4 corners, but records of 30 bytes "
+         "hold none"},
+        {"five.vvs", 1,
+         "five.vvs: not a scene file: object 0 is a plate of 5 corners, but records of 44 bytes "
+         "hold 1..4"},
         {"-o nowhere/x.png", 1, "nowhere/x.png: cannot write: No such file or directory"},
+        {"-o sub/", 1, "sub/: cannot write: Is a directory"},
+        {"-o sub", 1, "sub: cannot write: Is a directory"},
+        {"-o x.jpg", 2, "x.jpg: the file name must end in .png"},
+        {"-o q --frames 2", 2, "q_0000: the file name must end in .png"},
+        {"-o x.png --save x.scene", 2, "x.scene: the file name must end in .vvs"},
+        {"-o alias.png --save ./scene.vvs", 2, "alias.png and ./scene.vvs name the same file"},
         {"--size 10x10", 2, "--size 10x10: must be 16..8192x16..8192"},
         {"--frames 3601", 2, "--frames 3601: must be 1..3600"},
         {"--light 30", 2, "--light 30: expected two numbers separated by ','"},
@@ -265,9 +288,13 @@ TEST_F(Render, BadInputGetsOneMessageAStatusAndNoOutput) {
         if (std::string(c.args) == "locked.obj" && geteuid() == 0) continue;  // root reads all
         SCOPED_TRACE(c.args);
         std::string args = c.args;
-        Outcome r = run(args.rfind("-o ", 0) == 0 ? args : args + " -o out.png --save out.vvs");
+        auto started = std::chrono::steady_clock::now();
+        Outcome r = run(args.find("-o ") != std::string::npos ? args
+                                                               : args + " -o out.png --save out.vvs");
+        // Refusals are quick: no claim of a file is believed before it is checked.
+        EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(10));
         EXPECT_EQ(r.status, c.status);
-        std::string expected = std::string("vivavoru61-render: ") + c.message;
+        std::string expected = tool_line(c.message);
         EXPECT_EQ(r.err.substr(0, expected.size()), expected);
         EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
         EXPECT_EQ(r.out, "");
