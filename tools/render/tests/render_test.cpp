@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -21,6 +22,7 @@
 
 #include "image.h"
 #include "run_tool.h"
+#include "vivavoru61.h"
 
 namespace {
 
@@ -64,6 +66,49 @@ std::string icosphere_obj(int n) {
     return obj.str();
 }
 
+// Writes the built-in scene's file (with the tool's trailer) and hands back
+// its bytes.
+std::string demo_scene_bytes(const fs::path &dir, const std::string &options = "") {
+    std::string command = "cd '" + dir.string() + "' && '" VV_RENDER_TOOL "' " + options +
+                          " -o seed.png --save seed.vvs >/dev/null 2>&1";
+    EXPECT_EQ(std::system(command.c_str()), 0);
+    std::string bytes = slurp(dir / "seed.vvs");
+    fs::remove(dir / "seed.vvs");
+    fs::remove(dir / "seed.png");
+    return bytes;
+}
+
+template <typename T>
+T get(const std::string &bytes, size_t at) {
+    T v;
+    std::memcpy(&v, bytes.data() + at, sizeof v);
+    return v;
+}
+
+template <typename T>
+void put(std::string &bytes, size_t at, T v) {
+    std::memcpy(&bytes[at], &v, sizeof v);
+}
+
+template <typename T>
+std::string bytes_of(T v) {
+    return std::string(reinterpret_cast<const char *>(&v), sizeof v);
+}
+
+// Where a scene file's parts begin: 220-byte header, point count, points,
+// object count, objects, then whatever follows the scene.
+struct Layout {
+    explicit Layout(const std::string &file)
+        : points(get<int32_t>(file, 220)), object_size(get<uint16_t>(file, 16)),
+          objects_at(224 + 52 * size_t(points)), objects(get<int32_t>(file, objects_at)),
+          end(objects_at + 4 + size_t(object_size) * size_t(objects)) {}
+    int32_t points;
+    uint16_t object_size;
+    size_t objects_at;
+    int32_t objects;
+    size_t end;
+};
+
 TEST_F(Render, BuiltInSceneMatchesItsGoldenImage) {
     Outcome r = run("-o demo.png");
     ASSERT_EQ(r.status, 0) << r.err;
@@ -76,10 +121,30 @@ TEST_F(Render, BuiltInSceneMatchesItsGoldenImage) {
     EXPECT_EQ(listing(), std::vector<std::string>{"demo.png"});
 }
 
+// The sphere with half its faces left out: from most views its inside shows,
+// so culling changes the picture.
+std::string open_cup_obj() {
+    std::string obj = icosphere_obj(8), cup;
+    std::istringstream lines(obj);
+    int faces = 0;
+    for (std::string line; std::getline(lines, line);)
+        if (line[0] != 'f' || faces++ % 2 == 0) cup += line + "\n";
+    return cup;
+}
+
 TEST_F(Render, SavedSceneRendersTheSamePicture) {
-    // Each drawing path, and a view that is not the default one: the
-    // stored settings alone must reproduce it.
-    const char *views[] = {"", "--dc", "--perspective -s 640x480 -r 200 -e 40 --light 60,-20"};
+    // Each drawing path, a view that is not the default one, and the
+    // settings that live outside the display list (ramp, background,
+    // culling): the stored file alone must reproduce the picture.
+    spill(file("cup.obj"), open_cup_obj());
+    const char *views[] = {
+        "",
+        "--dc",
+        "--perspective -s 640x480 -r 200 -e 40 --light 60,-20",
+        "cup.obj --ramp 102040:80c0ff:ffffff --background 336699",
+        "cup.obj --cull -r 100 -e 60",
+        "cup.obj --dc --ramp heat --background ffffff --perspective --lens 120",
+    };
     for (const char *view : views) {
         SCOPED_TRACE(view);
         ASSERT_EQ(run(std::string(view) + " -o first.png --save scene.vvs").status, 0);
@@ -88,6 +153,26 @@ TEST_F(Render, SavedSceneRendersTheSamePicture) {
         Image first = read_png(file("first.png")), second = read_png(file("again.png"));
         ASSERT_GT(first.width, 0);
         EXPECT_EQ(differing_pixels(first, second), 0);
+
+        // The file is the library's scene with the tool's settings after
+        // it: displist_open reads the scene and stops where it ends.
+        const std::string stored = slurp(file("scene.vvs"));
+        const int32_t points = get<int32_t>(stored, 220);
+        const size_t objects_at = 224 + 52 * size_t(points);
+        const int32_t size = get<uint16_t>(stored, 16), objects = get<int32_t>(stored, objects_at);
+        displist *dl = displist_create(nullptr);
+        int fd = open(file("scene.vvs").c_str(), O_RDONLY);
+        EXPECT_EQ(displist_open(dl, fd), 4 + objects * size);
+        EXPECT_EQ(lseek(fd, 0, SEEK_CUR), off_t(objects_at + 4 + size_t(objects) * size));
+        EXPECT_EQ(stored.compare(objects_at + 4 + size_t(objects) * size, 8, "vvrender"), 0);
+        close(fd);
+        displist_destroy(&dl);
+    }
+    // Left for the other builds of the library, which load it too.
+    if (const char *exchange = std::getenv("VV_EXCHANGE_DIR"); exchange && *exchange) {
+        fs::create_directories(exchange);
+        fs::copy_file(file("scene.vvs"), fs::path(exchange) / "render-tool.vvs",
+                      fs::copy_options::overwrite_existing);
     }
 }
 
@@ -140,49 +225,6 @@ TEST_F(Render, LargeMeshRendersWithStats) {
     ASSERT_EQ(picture.height, 768);
     EXPECT_NE(picture.at(512, 384), 0x1c2026u);  // the sphere, not the background
 }
-
-// Writes the built-in scene's file (with the tool's trailer) and hands back
-// its bytes.
-std::string demo_scene_bytes(const fs::path &dir, const std::string &options = "") {
-    std::string command = "cd '" + dir.string() + "' && '" VV_RENDER_TOOL "' " + options +
-                          " -o seed.png --save seed.vvs >/dev/null 2>&1";
-    EXPECT_EQ(std::system(command.c_str()), 0);
-    std::string bytes = slurp(dir / "seed.vvs");
-    fs::remove(dir / "seed.vvs");
-    fs::remove(dir / "seed.png");
-    return bytes;
-}
-
-template <typename T>
-T get(const std::string &bytes, size_t at) {
-    T v;
-    std::memcpy(&v, bytes.data() + at, sizeof v);
-    return v;
-}
-
-template <typename T>
-void put(std::string &bytes, size_t at, T v) {
-    std::memcpy(&bytes[at], &v, sizeof v);
-}
-
-template <typename T>
-std::string bytes_of(T v) {
-    return std::string(reinterpret_cast<const char *>(&v), sizeof v);
-}
-
-// Where a scene file's parts begin: 220-byte header, point count, points,
-// object count, objects, then whatever follows the scene.
-struct Layout {
-    explicit Layout(const std::string &file)
-        : points(get<int32_t>(file, 220)), object_size(get<uint16_t>(file, 16)),
-          objects_at(224 + 52 * size_t(points)), objects(get<int32_t>(file, objects_at)),
-          end(objects_at + 4 + size_t(object_size) * size_t(objects)) {}
-    int32_t points;
-    uint16_t object_size;
-    size_t objects_at;
-    int32_t objects;
-    size_t end;
-};
 
 TEST_F(Render, BadInputGetsOneMessageAStatusAndNoOutput) {
     const std::string scene = demo_scene_bytes(dir_);
@@ -301,6 +343,96 @@ TEST_F(Render, BadInputGetsOneMessageAStatusAndNoOutput) {
         EXPECT_EQ(listing(), before);  // no image, no scene, no temporary file
     }
     fs::permissions(file("locked.obj"), fs::perms::owner_all);
+}
+
+TEST_F(Render, OptionsWithoutEffectInTheViewGetAWarning) {
+    ASSERT_EQ(run("-s 64x48 --perspective -o p.png --save p.vvs").status, 0);
+    struct Case {
+        const char *args, *warnings;
+    };
+    const Case cases[] = {
+        {"--lens 50", "--lens has no effect in a parallel view"},
+        {"--distance 3 --parallel", "--distance has no effect in a parallel view"},
+        {"--perspective --pan 10,10 --view-size 900",
+         "--view-size has no effect in a perspective view\n"
+         "vivavoru61-render: warning: --pan has no effect in a perspective view"},
+        {"p.vvs --view-size 900", "--view-size has no effect in a perspective view"},  // stored
+        {"--perspective --lens 50 --distance 3", ""},
+        {"p.vvs --lens 50", ""},
+        {"--pan 10,10 --view-size 900", ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.args);
+        Outcome r = run(std::string("-s 64x48 -o out.png ") + c.args);
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.err, *c.warnings ? tool_line(std::string("warning: ") + c.warnings) + "\n" : "");
+        EXPECT_TRUE(fs::exists(file("out.png")));
+    }
+}
+
+// A scene of one star-shaped plate, flat on the ground, from the built-in
+// scene's header: as one plate of 2 x tips corners, or as the triangles
+// from its centre that cover exactly the same outline.
+std::string star_scene(const std::string &demo, int tips, bool as_triangles) {
+    const int corners = 2 * tips;
+    const int32_t size = 28 + 4 * corners;
+    std::string scene = demo.substr(0, 220);
+    put<uint16_t>(scene, 16, uint16_t(size));
+    scene += bytes_of<int32_t>(corners + 1);
+    for (int k = 0; k <= corners; ++k) {
+        int32_t point[13] = {};
+        if (k < corners) {  // the centre is the last point
+            double r = k % 2 ? 1200 : 3600, a = 2 * M_PI * k / corners;
+            point[0] = int32_t(std::lround(r * std::cos(a)));
+            point[1] = int32_t(std::lround(r * std::sin(a)));
+        }
+        point[12] = 256;
+        scene += std::string(reinterpret_cast<const char *>(point), sizeof point);
+    }
+    auto plate = [&](const std::vector<int32_t> &at) {
+        std::string rec(size_t(size), '\0');
+        put<uint16_t>(rec, 0, 4);  // OBJ_PLATE
+        put<int32_t>(rec, 20, int32_t(at.size()));
+        for (size_t k = 0; k < at.size(); ++k) put<int32_t>(rec, 28 + 4 * k, at[k]);
+        return rec;
+    };
+    if (as_triangles) {
+        scene += bytes_of<int32_t>(corners);
+        for (int k = 0; k < corners; ++k) scene += plate({corners, (k + 1) % corners, k});
+    } else {
+        std::vector<int32_t> all(static_cast<size_t>(corners));
+        for (int k = 0; k < corners; ++k) all[size_t(k)] = k;
+        scene += bytes_of<int32_t>(1) + plate(all);
+    }
+    return scene;
+}
+
+TEST_F(Render, ConcavePlatesAreDrawnWhole) {
+    // 20 corners, more than a z-buffer call once took; 120, more than the
+    // plate clipping's own table holds; 400, more than the z-buffer takes
+    // at once, so it is filled in bands.  Each must cover its outline, no
+    // more and no less, in the z-buffer as through the device context.
+    const std::string demo = demo_scene_bytes(dir_);
+    for (int tips : {10, 60, 200}) {
+        for (const char *path : {"--zbuffer", "--dc"}) {
+            SCOPED_TRACE(std::to_string(2 * tips) + " corners " + path);
+            spill(file("plate.vvs"), star_scene(demo, tips, false));
+            spill(file("fan.vvs"), star_scene(demo, tips, true));
+            const std::string view = std::string(path) + " -r 0 -e 90 -s 400x400 --background 000000";
+            Outcome r = run("plate.vvs -o plate.png " + view);
+            ASSERT_EQ(r.status, 0) << r.err;
+            ASSERT_EQ(run("fan.vvs -o fan.png " + view).status, 0);
+            Image plate = read_png(file("plate.png")), fan = read_png(file("fan.png"));
+            int64_t covered = 0, differ = 0;
+            for (size_t i = 0; i < plate.pixels.size(); ++i) {
+                covered += fan.pixels[i] != 0;
+                differ += (plate.pixels[i] != 0) != (fan.pixels[i] != 0);
+            }
+            EXPECT_GT(covered, 10000);
+            // The triangles' own edges inside the star may differ by a pixel.
+            EXPECT_LT(differ, covered / 100) << differ << " of " << covered;
+        }
+    }
 }
 
 }  // namespace
