@@ -11,7 +11,7 @@ demo=(cmake ninja-build g++ libpng-dev libassimp-dev)
 rest=(
   pkg-config clang libclang-rt-14-dev
   libgtest-dev googletest libbenchmark-dev assimp-testmodels
-  g++-mingw-w64-i686 wine wine32:i386
+  g++-mingw-w64-i686 wine wine32:i386 llvm lld
 )
 
 case "${1:-}" in
