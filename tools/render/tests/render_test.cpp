@@ -245,6 +245,7 @@ TEST_F(Render, BadInputGetsOneMessageAStatusAndNoOutput) {
     spill(file("empty.obj"), "");
     spill(file("points.obj"), "v 0 0 0\nv 1 0 0\nv 0 1 0\n");
     spill(file("broken.off"), "hello world\n");
+    spill(file("camera.ogex"), "CameraObject {}\n");  // the importer prints a line of its own
     spill(file("short.vvs"), std::string(100, 'x'));
     spill(file("cut.vvs"), scene.substr(0, 5000));
     spill(file("ff.vvs"), std::string(400, '\xff'));
@@ -285,12 +286,16 @@ TEST_F(Render, BadInputGetsOneMessageAStatusAndNoOutput) {
         {"empty.obj", 1, "empty.obj: the file is empty"},
         {"points.obj", 1, "points.obj: the mesh has no faces or lines to draw"},
         {"broken.off", 1, "broken.off: cannot import: "},  // then the importer's reason
+        {"camera.ogex", 1, "camera.ogex: the mesh has no faces or lines to draw"},
         {"claims.off", 1,
          "claims.off: the header claims 353535235358 vertices and 6 faces, more than a file of "
          "48 bytes holds"},
         {"claims.ply", 1,
          "claims.ply: the header claims 100000000 vertex and 1 face elements, more than a file "
          "of 241 bytes holds"},
+        {"/usr/share/assimp/models/invalid/OutOfMemory.off", 1,
+         "/usr/share/assimp/models/invalid/OutOfMemory.off: the header claims 353535235358 "
+         "vertices and 6 faces, more than a file of 309 bytes holds"},
         {"sphere.obj --max-memory 128M", 1,
          "sphere.obj: the import needs more than the memory budget of 128 MiB (--max-memory)"},
         {"short.vvs", 1,
@@ -328,6 +333,8 @@ TEST_F(Render, BadInputGetsOneMessageAStatusAndNoOutput) {
     const std::vector<std::string> before = listing();
     for (const Case &c : cases) {
         if (std::string(c.args) == "locked.obj" && geteuid() == 0) continue;  // root reads all
+        if (c.args[0] == '/' && !fs::exists(std::string(c.args).substr(0, std::string(c.args).find(' '))))
+            continue;  // a model of a package that is not installed
         SCOPED_TRACE(c.args);
         std::string args = c.args;
         auto started = std::chrono::steady_clock::now();
@@ -343,6 +350,17 @@ TEST_F(Render, BadInputGetsOneMessageAStatusAndNoOutput) {
         EXPECT_EQ(listing(), before);  // no image, no scene, no temporary file
     }
     fs::permissions(file("locked.obj"), fs::perms::owner_all);
+}
+
+TEST_F(Render, MeshesReachingTheEndsOfTheFloatRangeAreDrawn) {
+    // Their centre and extent overflow a float sum: the mesh is still
+    // scaled into the world and drawn.
+    spill(file("far.obj"), "v -3.4e38 -3.4e38 0\nv 3.4e38 -3.4e38 0\nv 0 3.4e38 3.4e38\nf 1 2 3\n");
+    Outcome r = run("far.obj -s 64x48 --background 000000 -o far.png");
+    ASSERT_EQ(r.status, 0) << r.err;
+    Image picture = read_png(file("far.png"));
+    EXPECT_GT(picture.pixels.size() - std::count(picture.pixels.begin(), picture.pixels.end(), 0u),
+              picture.pixels.size() / 20);
 }
 
 TEST_F(Render, OptionsWithoutEffectInTheViewGetAWarning) {
