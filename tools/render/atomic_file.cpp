@@ -22,7 +22,10 @@ namespace {
 std::vector<std::string> live_temps;
 const int cleanup_signals[] = {SIGINT, SIGTERM, SIGHUP};
 struct sigaction previous[3];
-struct sigaction previous_file_size;
+// Signals that would end the run in the middle of a write: ignored, so the
+// write fails with its reason ("File too large", "Broken pipe") instead.
+const int write_signals[] = {SIGXFSZ, SIGPIPE};
+struct sigaction previous_write[2];
 
 extern "C" void remove_temps_and_stop(int sig) {
     for (const std::string &name : live_temps) unlink(name.c_str());
@@ -186,18 +189,16 @@ OutputSet::OutputSet() {
         // A signal the caller chose to ignore (nohup) stays ignored.
         if (previous[i].sa_handler != SIG_IGN) sigaction(cleanup_signals[i], &on_signal, nullptr);
     }
-    // Past the file size limit a write fails with "File too large" and is
-    // reported like a full disk, instead of the signal ending the run.
     struct sigaction ignore;
     std::memset(&ignore, 0, sizeof ignore);
     ignore.sa_handler = SIG_IGN;
-    sigaction(SIGXFSZ, &ignore, &previous_file_size);
+    for (int i = 0; i < 2; ++i) sigaction(write_signals[i], &ignore, &previous_write[i]);
 }
 
 OutputSet::~OutputSet() {
     files_.clear();
     for (int i = 0; i < 3; ++i) sigaction(cleanup_signals[i], &previous[i], nullptr);
-    sigaction(SIGXFSZ, &previous_file_size, nullptr);
+    for (int i = 0; i < 2; ++i) sigaction(write_signals[i], &previous_write[i], nullptr);
 }
 
 OutputFile &OutputSet::add(const std::string &path, const char *extension) {

@@ -5,7 +5,8 @@
 // is then written to a temporary of its own, and commit() puts them all in
 // place once every one of them is complete.  A run that fails, or that
 // SIGINT, SIGTERM or SIGHUP stops, leaves the targets as they were and no
-// temporary behind.
+// temporary behind.  A file size limit or a closed pipe makes a write fail
+// with its reason rather than end the run.
 //
 // What a target is decides how it is written:
 //   - a missing name or a regular file: a temporary in the target's own
