@@ -58,6 +58,8 @@ private:
     bool finished_ = false;
 };
 
+// Outputs are added and committed on one thread; different outputs may be
+// written on different threads.
 class OutputSet {
 public:
     OutputSet();   // SIGINT, SIGTERM and SIGHUP now remove the temporaries

@@ -142,20 +142,26 @@ void check_header_claims(const std::string &path) {
     if (ply) check_ply(path, head, st.st_size);
 }
 
-QuietStandardError::QuietStandardError() {
+QuietImporter::QuietImporter() {
+    std::fflush(stdout);
     std::fflush(stderr);
     int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
     if (null < 0) return;
-    saved_ = fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 3);
-    if (saved_ >= 0) dup2(null, STDERR_FILENO);
+    for (int stream : {STDOUT_FILENO, STDERR_FILENO}) {
+        saved_[stream - 1] = fcntl(stream, F_DUPFD_CLOEXEC, 3);
+        if (saved_[stream - 1] >= 0) dup2(null, stream);
+    }
     close(null);
 }
 
-QuietStandardError::~QuietStandardError() {
-    if (saved_ < 0) return;
+QuietImporter::~QuietImporter() {
+    std::fflush(stdout);
     std::fflush(stderr);
-    dup2(saved_, STDERR_FILENO);
-    close(saved_);
+    for (int stream : {STDOUT_FILENO, STDERR_FILENO}) {
+        if (saved_[stream - 1] < 0) continue;
+        dup2(saved_[stream - 1], stream);
+        close(saved_[stream - 1]);
+    }
 }
 
 namespace {

@@ -107,7 +107,7 @@ Bounds bounds_of(const displist *dl) {
 void import_bounded(displist *dl, const Options &o) {
     check_header_claims(o.input);
     try {
-        QuietStandardError quiet;
+        QuietImporter quiet;
         import_mesh(dl, o.input, world_radius, o.z_up);
     } catch (const std::bad_alloc &) {
         int64_t budget = o.max_memory ? o.max_memory : default_memory_budget();

@@ -40,7 +40,7 @@ const char usage[] =
     "      --save FILE       store the rendered scene as a scene file (.vvs), with\n"
     "                        the ramp, background and culling after the scene\n"
     "      --stats           print points, plates, pixels and stage times per frame\n"
-    "      --max-memory SIZE memory the run may use, as 512M or 4G, 128M..1024G\n"
+    "      --max-memory SIZE memory the importer may take, as 512M or 4G, 128M..1024G\n"
     "                        (default half the machine's memory, at most 16G)\n"
     "  -h, --help            show this text\n"
     "      --version         show the version\n"

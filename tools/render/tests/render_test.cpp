@@ -317,7 +317,7 @@ TEST_F(Render, BadInputGetsOneMessageAStatusAndNoOutput) {
          "hold none"},
         {"five.vvs", 1,
          "five.vvs: not a scene file: object 0 is a plate of 5 corners, but records of 44 bytes "
-         "hold 1..4"},
+         "hold at most 4"},
         {"-o nowhere/x.png", 1, "nowhere/x.png: cannot write: No such file or directory"},
         {"-o sub/", 1, "sub/: cannot write: Is a directory"},
         {"-o sub", 1, "sub: cannot write: Is a directory"},
