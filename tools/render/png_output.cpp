@@ -41,9 +41,7 @@ void write_png(OutputFile &file, const uint32_t *pixels, int32_t width, int32_t 
     std::string why = done ? "" : image.message;
     png_image_free(&image);
     if (!done) file.fail(why);
-    file.begin();
-    file.write(encoded.data(), size);
-    file.finish();
+    file.store(encoded.data(), size);
 }
 
 }  // namespace render
