@@ -724,8 +724,9 @@ VV_API int32_t VV_CALL disp_clip_plate(const displist *dl, const void *plate,
 /* Clips a vector record as the open line from its from_index point to its
  * to_index point, through disp_clipObject.
  * Safety: returns 0 and writes nothing for a null display list or vector,
- * a display list without a point table and an index that is negative or
- * not below point_count. */
+ * a display list without a point table, an object_size below 28 (a record
+ * too small for a vector's indices) and an index that is negative or not
+ * below point_count. */
 VV_API int32_t VV_CALL disp_clip_vector(const displist *dl,
                                         const void *vector, clip_point *out,
                                         int32_t *depths);
@@ -837,35 +838,38 @@ VV_API void VV_CALL zbuffer_poly_line(zbuffer *zb, const zb_vertex *verts,
  * never opens, positions or closes the handle.  Transfers go on after short
  * reads and writes (and, on POSIX, interrupted calls).
  *
- * A block is valid when its count is not negative, its records are at least
- * 28 bytes (the common header and the shortest tail: a vector, a plate
- * without vertices) and its records part is at most 2^31 - 5 bytes, so that
- * its size 4 + count x size is a positive i32.  A block with count 0 is
- * valid whatever the record size.
+ * A block holds records of any size from 0 bytes on, as many as keep its
+ * size 4 + count x size a positive i32 (a records part of at most 2^31 - 5
+ * bytes); a block with count 0 is valid whatever the record size, and is
+ * written and read as its 4-byte count alone.  The saves and the loaders
+ * accept exactly the same blocks, so every scene the library writes it can
+ * read back.
  *
  * Safety: a failed or short write is lost data and returns 0; the saves do
  * not report success for a scene that did not reach the file.  The saves
- * refuse (0, nothing written) a block that is not valid, records beyond the
- * malloc block of their table, and a null table with records, so that every
- * scene the library writes it can read back.  A failed read never leaves a
- * half-loaded scene: see displist_open.
+ * refuse (0, nothing written) a negative count, a negative record size with
+ * records, a block whose size would overflow 32 bits, a null table with
+ * records, and records beyond the malloc block of their table.  A failed
+ * read never leaves a half-loaded scene: see displist_open.
  */
 
 /* Writes the header, the point block and the object block.  Returns
- * 4 + object_count x object_size; 0 when dl is null, a block is refused or
- * any write fails or comes up short (the scene is then incomplete in the
- * file). */
+ * 4 + object_count x object_size; 0 when dl is null or a block is refused
+ * (nothing is written then), and 0 when any write fails or comes up short
+ * (the scene is then incomplete in the file). */
 VV_API int32_t VV_CALL displist_save(const displist *dl, vv_file file);
 
 /* Reads a scene into dl, replacing its tables (the old ones are freed) and
  * every setting except its z-buffer reference; the tables get exactly the
  * stored counts (null references for 0).  Returns 4 + O x S of the scene
- * read.
+ * read.  Any stored object_size loads, also one too small for the records'
+ * tails (a scene the library wrote always loads): the drawing operations
+ * pass over such records as they do over any record too small for its kind
+ * (see displist_IsVisible, displist_set_depth and the clipping of plates).
  * Safety: the whole scene is read before dl changes.  On a short read
- * anywhere (inside the header or a block), a negative count, records below
- * 28 bytes, or a block larger than 2^31 - 5 bytes, than the file holds or
- * than memory allows, it returns 0 and dl keeps its settings, tables, counts
- * and z-buffer.  A regular file's remaining length is checked before
+ * anywhere (inside the header or a block), a negative count, or a block
+ * larger than 2^31 - 5 bytes, than the file holds or than memory allows, it
+ * returns 0 and dl keeps its settings, tables, counts and z-buffer.  A regular file's remaining length is checked before
  * anything is allocated; from a pipe or other stream the records are read in
  * chunks of growing size (from 1 MiB), so a count claiming more than arrives
  * never allocates much more than what did.  The bytes consumed by a failed
@@ -892,7 +896,7 @@ VV_API int32_t VV_CALL object_save(const void *table, int32_t count,
 /* Frees *ref, then reads an object block of records of size bytes into a
  * new table of exactly the count read (null for 0); returns 4 + size x the
  * count read.
- * Safety: on failure (as displist_open, size below 28 with records
+ * Safety: on failure (as displist_open, a negative size with records
  * included) returns 0 with *ref null and *count 0. */
 VV_API int32_t VV_CALL object_open(void **ref, int32_t *count, int32_t size,
                                    vv_file file);

@@ -115,6 +115,10 @@ extern "C" {
 
 VV_API int32_t VV_CALL displist_save(const displist *dl, vv_file file) {
     if (!dl) return 0;
+    // A block that would be refused is refused before anything is written.
+    if (!sf::block_writable(dl->points, dl->point_count, sf::point_bytes) ||
+        !sf::block_writable(dl->objects, dl->object_count, dl->object_size))
+        return 0;
     unsigned char head[sf::header_bytes];
     header_writer writer{head};
     header_fields(*dl, writer);

@@ -51,7 +51,8 @@ int32_t clip_plate(const displist *dl, const void *plate, Out *out, int32_t *dep
 
 template <class Out, class Clip>
 int32_t clip_vector(const displist *dl, const void *vector, Out *out, int32_t *depths, Clip clip) {
-    if (!dl || !vector) return 0;
+    // A record smaller than a vector holds no indices to read.
+    if (!dl || !vector || dl->object_size < vv::obj::vector_size) return 0;
     point_rec *list[2] = {point_at(dl, vv::load_i32(vector, vv::obj::from_index)),
                           point_at(dl, vv::load_i32(vector, vv::obj::to_index))};
     if (!list[0] || !list[1]) return 0;
