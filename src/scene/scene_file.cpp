@@ -4,10 +4,10 @@
 // every other; only the three reference slots differ from the record in
 // memory where references are wider, and readers ignore them.
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
 
 #include "platform/files.h"
+#include "scene/capacity_registry.h"
 #include "scene/scene_file_io.h"
 #include "vivavoru61.h"
 
@@ -143,7 +143,7 @@ VV_API int32_t VV_CALL displist_open(displist *dl, vv_file file) {
     int32_t point_count, object_count;
     if (!sf::read_block(file, sf::point_bytes, &points, &point_count)) return 0;
     if (!sf::read_block(file, loaded.object_size, &objects, &object_count)) {
-        std::free(points);
+        vv::release_table(points);
         return 0;
     }
 

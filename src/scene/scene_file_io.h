@@ -30,8 +30,8 @@ bool block_writable(const void *table, int32_t count, int64_t size);
 // do not lie in the table's block; false when a write fails or is short.
 bool write_block(vv_file file, const void *table, int32_t count, int64_t size);
 
-// Reads a block of records of size bytes into a new malloc'd table of
-// exactly the count read (null for 0).  False, with nothing left allocated,
+// Reads a block of records of size bytes into a new table of exactly the
+// count read (null for 0), entered in the capacity registry.  False, with nothing left allocated,
 // on a short read, a negative count, a negative size with records, a block
 // larger than max_block_records or than the file holds, or memory that
 // cannot be had.

@@ -4,7 +4,7 @@
 #include "internal/arith.h"
 #include "platform/files.h"
 #include "scene/scene_file_io.h"
-#include "scene/table_block.h"
+#include "scene/table_room.h"
 #include "vivavoru61.h"
 
 namespace vv::scene_file {
@@ -53,7 +53,7 @@ int32_t block_size(int32_t count, int64_t size) {
 bool block_writable(const void *table, int32_t count, int64_t size) {
     if (!valid_block(count, size)) return false;
     int64_t bytes = count * size;
-    return bytes == 0 || (table && table_block(table).holds(0, bytes));
+    return bytes == 0 || (table && table_room(table).holds(0, bytes));
 }
 
 bool write_block(vv_file file, const void *table, int32_t count, int64_t size) {
@@ -96,6 +96,10 @@ bool read_block(vv_file file, int64_t size, void **table, int32_t *count) {
         records = read_growing(file, bytes);
         if (!records) return false;
     }
+    if (!remember_block(block_kind::table, records, bytes)) {
+        std::free(records);
+        return false;
+    }
     *table = records;
     *count = n;
     return true;
@@ -113,6 +117,7 @@ VV_API int32_t VV_CALL point_save(const point_rec *table, int32_t count, vv_file
 
 VV_API int32_t VV_CALL point_open(point_rec **ref, int32_t *count, vv_file file) {
     namespace sf = vv::scene_file;
+    if (!ref || !count) return 0;
     point_reset(ref, count, 0);
     void *table;
     int32_t n;
@@ -130,6 +135,7 @@ VV_API int32_t VV_CALL object_save(const void *table, int32_t count, int32_t siz
 
 VV_API int32_t VV_CALL object_open(void **ref, int32_t *count, int32_t size, vv_file file) {
     namespace sf = vv::scene_file;
+    if (!ref || !count) return 0;
     object_reset(ref, count, 0);
     void *table;
     int32_t n;
