@@ -93,7 +93,7 @@ capacity_slots *capacity_registry::grown(capacity_slots *old) {
     return a;
 }
 
-bool remember_block(block_kind kind, const void *block, size_t bytes) {
+bool remember_block(block_kind kind, void *block, size_t bytes) {
     capacity_registry &r = kind == block_kind::table ? table_registry : buffer_registry;
     return block && r.insert(reinterpret_cast<uintptr_t>(block), bytes);
 }

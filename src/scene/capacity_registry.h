@@ -31,7 +31,7 @@ enum class block_kind {
 // (a geometry buffer the host freed and the allocator handed out again).
 // False when the registry cannot grow: the caller then releases the block
 // and fails as if the block itself could not be allocated.
-bool remember_block(block_kind kind, const void *block, size_t bytes);
+bool remember_block(block_kind kind, void *block, size_t bytes);
 
 // Forgets block, of either kind; called before the library releases it.
 void forget_block(const void *block);

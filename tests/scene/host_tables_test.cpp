@@ -229,7 +229,9 @@ std::vector<int64_t> run(host_tables &t, int32_t n) {
     displist_transform_point_all(dl);
     displist_set_depth(dl);
     point_reset_shade(dl->points, dl->point_count);
-    for (int32_t i = 0; i < n; ++i) {
+    // The records the table holds: the host's word, or the library's capacity.
+    const int32_t held = t.library && n > capacity ? capacity : n;
+    for (int32_t i = 0; i < held; ++i) {
         void *rec = static_cast<unsigned char *>(t.objects) + i * size;
         uint16_t kind;
         std::memcpy(&kind, rec, 2);
@@ -264,8 +266,7 @@ std::vector<int64_t> run(host_tables &t, int32_t n) {
     dl->objects = nullptr;
     displist_destroy(&dl);
 
-    // The records as they stand, as far as the table holds them.
-    const int32_t held = t.library && n > capacity ? capacity : n;
+    // The records as they stand.
     for (int32_t i = 0; i < held; ++i) {
         const auto *w = reinterpret_cast<const int32_t *>(&t.points[i]);
         for (int k = 0; k < 13; ++k) note(w[k]);
