@@ -1,20 +1,26 @@
 #include "scene/capacity_registry.h"
 
+#include "platform/yield.h"
+
 #include <cstdlib>
+#include <mutex>
 #include <new>
 #include <type_traits>
 
 namespace vv {
 
-// Constant-initialised and trivially destroyed, so they are ready before any
-// host code runs and still there while a host's static destructors release
-// tables.
+void registry_lock::lock() {
+    while (flag_.test_and_set(std::memory_order_acquire))
+        while (flag_.test(std::memory_order_relaxed)) platform::yield_thread();
+}
+
+// Constant-initialised and trivially destroyed (see registry_lock).
 constinit capacity_registry table_registry;
 constinit capacity_registry buffer_registry;
 static_assert(std::is_trivially_destructible_v<capacity_registry>);
 
 bool capacity_registry::insert(uintptr_t key, size_t bytes) {
-    std::lock_guard<std::mutex> hold(lock_);
+    std::lock_guard<registry_lock> hold(lock_);
     capacity_slots *a = current_.load(std::memory_order_relaxed);
     if (a) {
         if (capacity_slot *s = locate(a, key)) {
@@ -42,7 +48,7 @@ bool capacity_registry::insert(uintptr_t key, size_t bytes) {
 }
 
 void capacity_registry::erase(uintptr_t key) {
-    std::lock_guard<std::mutex> hold(lock_);
+    std::lock_guard<registry_lock> hold(lock_);
     capacity_slots *a = current_.load(std::memory_order_relaxed);
     if (!a) return;
     if (capacity_slot *s = locate(a, key)) {

@@ -18,7 +18,6 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
-#include <mutex>
 
 namespace vv {
 
@@ -73,6 +72,19 @@ struct capacity_slots {
     }
 };
 
+// The writers' lock: a flag that needs no construction or destruction, so
+// the registry is ready before any host code runs and still there while a
+// host's static destructors release tables.  Writers hold it for a few
+// stores (and, rarely, the allocation of a larger array).
+class registry_lock {
+public:
+    void lock();
+    void unlock() { flag_.clear(std::memory_order_release); }
+
+private:
+    std::atomic_flag flag_ = ATOMIC_FLAG_INIT;
+};
+
 class capacity_registry {
 public:
     static constexpr uintptr_t empty_key = 0;
@@ -100,7 +112,7 @@ private:
     capacity_slots *grown(capacity_slots *old);
 
     std::atomic<capacity_slots *> current_{nullptr};
-    std::mutex lock_;
+    registry_lock lock_;
     size_t used_ = 0;  // slots of the current array not empty
     size_t live_ = 0;  // entries
 };
