@@ -13,6 +13,12 @@
 #include "support/test_support.h"
 #include "vivavoru61.h"
 
+#if !defined(_WIN32)
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <unistd.h>
+#endif
+
 namespace {
 
 using namespace scene_test;
@@ -160,6 +166,25 @@ TEST(TableBlockSizes, BlocksBeyondThe32BitSizeAreRefused) {
     }
     std::free(table);
 }
+
+#if !defined(_WIN32)
+// The largest blocks, 2^31 - 1 bytes in all, from a host table of 2 GiB
+// (mapped, never touched) to the null device: a 64-bit build only.
+TEST(TableBlockSizes, LargestBlocksAreWritten) {
+    if (sizeof(void *) < 8) GTEST_SKIP() << "needs a 64-bit address space";
+    const size_t bytes = size_t(largest_records);
+    void *table = ::mmap(nullptr, bytes, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE,
+                         -1, 0);
+    if (table == MAP_FAILED) GTEST_SKIP() << "no 2 GiB mapping";
+    const int fd = ::open("/dev/null", O_WRONLY);
+    ASSERT_GE(fd, 0);
+    EXPECT_EQ(object_save(table, 1, int32_t(largest_records), fd), INT32_MAX);
+    const int32_t most_points = int32_t(largest_records / 52);
+    EXPECT_EQ(point_save(static_cast<point_rec *>(table), most_points + 1, fd), 0);
+    ::close(fd);
+    ::munmap(table, bytes);
+}
+#endif
 
 // Whole scenes with every record size a display list can hold (its
 // object_size is 16 bits wide), the same count of points and objects.
