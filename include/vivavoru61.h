@@ -792,8 +792,9 @@ VV_API void VV_CALL displist_set_depth(displist *dl);
  * list, so each listed vertex, in order, adds it to shade_sum and counts it.
  * Safety: a plate without a normal (fewer than three vertices, one of the
  * first three indices naming no point, or a null point table) gets c = 0, the
- * lowest shade, and its vertices still receive it (point_distribute passes
- * over indices outside the table); a plate whose vertex_count is negative or
+ * lowest shade, and its vertices still receive it; a listed index that
+ * names no point (negative, or not below point_count) receives nothing; a
+ * plate whose vertex_count is negative or
  * more than its record holds gets the lowest shade and no vertex is touched;
  * a record too small for a shade (object_size below 28), a null dl or plate:
  * nothing is written. */

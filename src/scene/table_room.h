@@ -29,22 +29,24 @@ public:
         return off >= 0 && span >= 0 && (bytes_ < 0 || off <= bytes_ - span);
     }
 
-    // True when record index of size bytes may be touched; a record is taken
-    // as at least span bytes long, the bytes an operation touches.
+    // True when record index of size bytes may be touched by an operation
+    // that touches its first span bytes: they lie in the record, and the
+    // record in the table.
     bool holds_record(int64_t index, int64_t size, int64_t span) const {
-        return size >= 0 && holds(index * size, size > span ? size : span);
+        return size >= span && holds(index * size, size);
     }
 
-    // How many of the records 0 .. count - 1 may be visited: count (0 when
-    // count or size is negative), capped to the records that lie in the
-    // library's table.
+    // How many of the records 0 .. count - 1 of size bytes may be visited by
+    // an operation that touches their first span bytes: count (0 when count
+    // is negative), capped to the records that lie in the library's table.
     int32_t records(int32_t count, int64_t size, int64_t span) const {
-        if (count <= 0 || size < 0) return 0;
+        // Records smaller than the bytes an operation touches hold none of
+        // its fields (no record of the library's kinds is that small).
+        if (count <= 0 || size < 0 || size < span) return 0;
         if (bytes_ < 0) return count;
-        const int64_t width = size > span ? size : span;
-        if (width > bytes_) return 0;
-        if (size <= 0) return count;
-        const int64_t fit = (bytes_ - width) / size + 1;
+        if (size > bytes_) return 0;
+        if (size == 0) return count;
+        const int64_t fit = bytes_ / size;
         return fit < count ? static_cast<int32_t>(fit) : count;
     }
 
@@ -75,13 +77,6 @@ struct point_view {
     point_rec *named(int32_t index) const {
         return points && index >= 0 && index < count ? points + index : nullptr;
     }
-
-    // Records that lie in the table, named or not: how far the shade
-    // accumulators may be touched.
-    int32_t room() const {
-        const int64_t n = bytes / static_cast<int64_t>(sizeof(point_rec));
-        return n < INT32_MAX ? static_cast<int32_t>(n) : INT32_MAX;
-    }
 };
 
 // Address of the byte at offset off from table, formed without pointer
@@ -102,8 +97,9 @@ inline int64_t table_bytes(int64_t n, int64_t size) {
     return bytes;
 }
 
-// Shade accumulation of point_distribute over a table whose room the
-// caller looked up: indices outside 0 .. room - 1 are passed over.
+// Shade accumulation of point_distribute over the records 0 .. room - 1 of
+// a table, room being what the caller looked up: other indices are passed
+// over.
 void distribute_shade(point_rec *table, int32_t room, const int32_t *indices, int32_t n,
                       int32_t shade);
 
