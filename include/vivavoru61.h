@@ -494,11 +494,14 @@ VV_API void VV_CALL displist_get_view_coord(const displist *dl, int32_t *x,
  * and indices within it, as it keeps every other limit, and the library asks
  * no allocator about it.  (The resets and loaders release whatever table
  * they replace with free, so a table that a reset may see must come from
- * malloc of the library's C runtime.)  On a table the library allocated,
- * every table operation and every per-frame walk (transformation, depth
- * keys, back-face test, shading, shade distribution, clipping, scene save)
- * stays inside it: a count beyond its capacity is capped (or, for an
- * addition or a save, refused) and an index beyond it names no record.
+ * malloc of the library's C runtime.)
+ * Safety: on a table the library allocated, every table operation and
+ * every per-frame walk (transformation, depth keys, back-face test,
+ * shading, shade distribution, clipping, scene save) stays inside it: a
+ * count beyond its capacity is capped (or, for an addition or a save,
+ * refused) and an index beyond it names no record.  On every table, records
+ * smaller than the fields an operation touches (6 bytes for the selection
+ * operations) are not visited, and a negative count visits nothing.
  * Release the library's tables through the library (the resets, the
  * loaders, displist_destroy); one freed behind its back leaves its capacity
  * recorded for the next block at that address.  Several threads may
@@ -994,14 +997,16 @@ VV_API int32_t VV_CALL displist_save(const displist *dl, vv_file file);
 /* Reads a scene into dl, replacing its tables (the old ones are freed) and
  * every setting except its z-buffer reference; the tables get exactly the
  * stored counts (null references for 0).  Returns 4 + O x S of the scene
- * read.  Any stored object_size loads, also one too small for the records'
- * tails (a scene the library wrote always loads): the drawing operations
- * pass over such records as they do over any record too small for its kind
- * (see displist_IsVisible, displist_set_depth and the clipping of plates).
- * Safety: the whole scene is read before dl changes.  On a short read
- * anywhere (inside the header or a block), a negative count, or a block
- * larger than 2^31 - 5 bytes, than the file holds or than memory allows, it
- * returns 0 and dl keeps its settings, tables, counts and z-buffer.  A regular file's remaining length is checked before
+ * read.
+ * Safety: any stored object_size loads, also one too small for the records'
+ * tails, so that every scene the library wrote loads; the drawing
+ * operations pass over such records as over any record too small for its
+ * kind (see displist_IsVisible, displist_set_depth and the clipping).  The
+ * whole scene is read before dl changes.  On a short read anywhere (inside
+ * the header or a block), a negative count, or a block larger than
+ * 2^31 - 5 bytes, than the file holds or than memory allows, it returns 0
+ * and dl keeps its settings, tables, counts and z-buffer.  A regular file's
+ * remaining length is checked before
  * anything is allocated; from a pipe or other stream the records are read in
  * chunks of growing size (from 1 MiB), so a count claiming more than arrives
  * never allocates much more than what did.  The bytes consumed by a failed
