@@ -1041,7 +1041,9 @@ VV_API int32_t VV_CALL object_open(void **ref, int32_t *count, int32_t size,
  * whole old or the whole new prefix.
  * Safety: the returned text is the calling thread's own copy of what this
  * call stored, unchanged until the thread's next geom_set_prefix (it stays
- * readable while other threads set other prefixes). */
+ * readable while other threads set other prefixes) and released when the
+ * thread ends; null, with the prefix stored all the same, when memory for
+ * that copy is short. */
 VV_API const char *VV_CALL geom_set_prefix(const char *prefix);
 
 /* Opens the named file for reading and writing, shared with other readers

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "platform/text.h"
+#include "platform/thread_blocks.h"
 #include "vivavoru61.h"
 
 namespace {
@@ -29,9 +30,6 @@ constexpr vv::geom_prefix_text unpack(uint64_t word) {
 constexpr vv::geom_prefix_text initial{"geom"};
 std::atomic<uint64_t> stored_prefix{pack(initial)};
 
-// What this thread's last geom_set_prefix stored, for its result: the text
-// stays as the caller was told until the thread's own next call.
-thread_local vv::geom_prefix_text returned_prefix;
 
 }  // namespace
 
@@ -64,8 +62,13 @@ VV_API const char *VV_CALL geom_set_prefix(const char *prefix) {
             std::memcpy(p.text, prefix, prefix_limit);
     }
     stored_prefix.store(pack(p), std::memory_order_relaxed);
-    returned_prefix = p;
-    return returned_prefix.text;
+    // The result is this thread's copy of what it stored: the text stays as
+    // the caller was told until the thread's own next call.
+    auto *copy = static_cast<vv::geom_prefix_text *>(
+        vv::platform::thread_block_of(vv::platform::thread_block::geom_prefix, sizeof p));
+    if (!copy) return nullptr;
+    *copy = p;
+    return copy->text;
 }
 
 }  // extern "C"

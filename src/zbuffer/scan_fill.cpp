@@ -210,7 +210,8 @@ void zbuffer_scan_fill(zbuffer *zb, const zb_vertex *verts, int32_t count, uint3
     if (count <= zb_stack_vertices) {
         fill_tables<zb_stack_vertices> tables;
         scan_fill(zb, verts, count, fill_color, tables);
-    } else if (auto *tables = zb_thread_tables<fill_tables<zb_max_vertices>>()) {
+    } else if (auto *tables = zb_thread_tables<fill_tables<zb_max_vertices>>(
+                   platform::thread_block::fill_tables)) {
         scan_fill(zb, verts, count, fill_color, *tables);
     }
 }

@@ -204,7 +204,8 @@ void zbuffer_scan_polygon(zbuffer *zb, const zb_vertex *verts, int32_t count,
     if (count <= zb_stack_vertices) {
         scan_tables<zb_stack_vertices> tables;
         scan_polygon(zb, verts, count, fill_color, pairing, extra, writer, tables);
-    } else if (auto *tables = zb_thread_tables<scan_tables<zb_max_vertices>>()) {
+    } else if (auto *tables = zb_thread_tables<scan_tables<zb_max_vertices>>(
+                   platform::thread_block::scan_tables)) {
         scan_polygon(zb, verts, count, fill_color, pairing, extra, writer, *tables);
     }
 }
