@@ -29,9 +29,11 @@
  * 16 vertices tables of the calling thread).  Two values are shared by all
  * threads: the geometry-file prefix (geom_set_prefix) and the screen size
  * that sizes the z-buffer planes (the system's, or platform_set_screen_size
- * in the POSIX build).  Each is held as one atomic word, without a lock: a
- * thread that sets it while others read it never lets them see part of one
- * value and part of another, and the last setting wins.
+ * in the POSIX build).  Neither takes a lock, and a reader never sees part
+ * of one setting and part of another: the prefix and the POSIX screen size
+ * are each held as one atomic word (the last setting wins), and the Windows
+ * DLL asks the system for the width again after the height, repeating both
+ * when a display change fell between them.
  *
  * Calling convention.  Every function uses the C default convention (cdecl),
  * also in the 32-bit Windows DLL, whose exports carry the plain names below.
