@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Builds and runs the whole test suite: the native build, the native build
-# under AddressSanitizer and UndefinedBehaviorSanitizer, the 32-bit Windows
-# DLL under Wine, then the cross builds (the 64-bit Windows DLL under 64-bit
-# Wine, AArch64 and big-endian s390x Linux under qemu-user), the round of
-# builds that checks every build's stored files and frames against every
-# other's, and a bounded run of every fuzz target (scripts/fuzz.sh).
+# under AddressSanitizer and UndefinedBehaviorSanitizer, the native build
+# under ThreadSanitizer, the 32-bit Windows DLL under Wine, then the cross
+# builds (the 64-bit Windows DLL under 64-bit Wine, AArch64 and big-endian
+# s390x Linux under qemu-user), the round of builds that checks every
+# build's stored files and frames against every other's, and a bounded run
+# of every fuzz target (scripts/fuzz.sh).
 # Fails when any suite fails or the fuzzing finds anything.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -16,7 +17,7 @@ jobs=$(nproc)
 # before it (tests/support/build_round.h).
 export VV_EXCHANGE_DIR="$PWD/build/build-round"
 rm -rf "$VV_EXCHANGE_DIR"
-for preset in native-release native-asan mingw-i686; do
+for preset in native-release native-asan native-tsan mingw-i686; do
   echo "=== $preset"
   cmake --preset "$preset" >/dev/null
   cmake --build --preset "$preset" -j "$jobs"
