@@ -998,7 +998,8 @@ VV_API void VV_CALL zbuffer_poly_line(zbuffer *zb, const zb_vertex *verts,
  * text's anchor.  Bytes the library gives no meaning to (a text's
  * characters, the rest of a vector or text record, the bytes past a plate's
  * last whole word, everything after the header of any other kind) are
- * stored as they lie in memory, on every build.
+ * stored as they lie in memory, on every build, and so are the bytes of a
+ * field that a record too small for it cuts off.
  *
  * The library reads and writes only consecutive bytes at the handle's
  * position (the host may keep data of its own before and after a scene); it

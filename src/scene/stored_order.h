@@ -5,7 +5,9 @@
 // text's anchor before its characters.  Bytes to which the library gives no
 // meaning (the rest of a vector or text record, the bytes past a plate's
 // last whole word, everything after the header of any other kind) are
-// stored as they lie, on every build.
+// stored as they lie, on every build.  A record too small for a field
+// (blocks take records from 0 bytes) keeps the bytes it has of it as they
+// lie.
 #pragma once
 
 #include <cstddef>

@@ -113,10 +113,13 @@ inline bytes stored_points(const point_rec *table, int32_t count) {
 // tail of its kind in 32-bit words (a plate's to the end of the record, a
 // vector's two indices, a text's anchor); every other byte (a text's
 // characters, the rest of a vector record, anything after the header of
-// another kind) as it lies in memory.
+// another kind, a field cut off by a record too small for it) as it lies in
+// memory.
 inline void put_object(bytes &b, size_t at, const uint8_t *rec, size_t size) {
-    std::memcpy(b.data() + at, rec, size);
+    if (size) std::memcpy(b.data() + at, rec, size);
+    if (size < 2) return;
     auto field = [&](size_t off, size_t width) {
+        if (off + width > size) return;
         uint32_t v = 0;
         if (width == 2) {
             uint16_t h;

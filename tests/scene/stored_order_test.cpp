@@ -39,12 +39,16 @@ TEST(StoredOrder, ObjectFieldsByKind) {
         {"vector, spare bytes after it", OBJ_VECTOR, 36, with_head({{20, 4}, {24, 4}})},
         {"text: the anchor, not the characters", OBJ_TEXT, 44, with_head({{20, 4}})},
         {"another kind: the header only", 7, 32, head},
+        // Records smaller than the layout: only whole fields are turned.
+        {"plate of 22 bytes", OBJ_PLATE, 22, head},
+        {"text of 10 bytes", OBJ_TEXT, 10, {{0, 2}, {2, 2}, {4, 2}, {6, 2}}},
+        {"one byte", OBJ_PLATE, 1, {}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         std::vector<uint8_t> rec(c.size);
         for (size_t i = 0; i < c.size; ++i) rec[i] = uint8_t(0x40 + i);
-        std::memcpy(rec.data(), &c.kind, 2);
+        if (c.size >= 2) std::memcpy(rec.data(), &c.kind, 2);
         std::vector<uint8_t> want = rec;
         for (auto [off, width] : c.turned)
             for (size_t i = 0; i < width; ++i) want[off + i] = rec[off + width - 1 - i];
