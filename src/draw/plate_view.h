@@ -31,16 +31,28 @@ inline int32_t vertex_index(const void *plate, int32_t k) {
     return load_i32(plate, obj::vertex_index + 4 * static_cast<size_t>(k));
 }
 
+// The points of a plate's first three vertices.
+struct plate_corners {
+    const point_rec *p0, *p1, *p2;
+};
+
 // The two edge vectors of a plate's first three vertices, A = P1 - P0 and
-// B = P1 - P2, componentwise in view space, wrapping in 32 bits.
+// B = P1 - P2, componentwise in view space.  A difference of two 32-bit
+// coordinates needs 33 bits, so they are held whole in 64.
 struct plate_edges {
-    int32_t ax, ay, az, bx, by, bz;
+    int64_t ax, ay, az, bx, by, bz;
     const point_rec *p0;
 };
+
+inline plate_edges edges_of(const point_rec &p0, const point_rec &p1, const point_rec &p2) {
+    return {int64_t{p1.vx} - p0.vx, int64_t{p1.vy} - p0.vy, int64_t{p1.vz} - p0.vz,
+            int64_t{p1.vx} - p2.vx, int64_t{p1.vy} - p2.vy, int64_t{p1.vz} - p2.vz, &p0};
+}
 
 // False when the plate has no three vertices to span a plane: fewer than
 // three, a count its record cannot hold, an absent point table or one of the
 // first three indices naming no point.
+bool first_corners(const displist *dl, const void *plate, plate_corners &c);
 bool first_edges(const displist *dl, const void *plate, plate_edges &e);
 
 }  // namespace vv
