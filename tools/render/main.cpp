@@ -80,14 +80,15 @@ void build_scene(Scene &scene, const Options &o) {
         scene.bounds = bounds_of(dl);
         apply_settings(dl, o, scene.bounds, true);
     } else {
-        scene.bounds.radius = world_radius;
+        const int32_t radius = scene_radius(o, o.input.empty());
+        scene.bounds.radius = radius;
         apply_settings(dl, o, scene.bounds, false);
         aim(dl, o, scene.bounds, o.rotate.value_or(default_rotation),
             o.elevate.value_or(default_elevation), true);
         if (o.input.empty())
-            build_demo_scene(dl, world_radius);
+            build_demo_scene(dl, radius);
         else
-            import_mesh(dl, o.input, world_radius, o.z_up);
+            import_mesh(dl, o.input, radius, o.z_up);
     }
     if (dl->flags & DL_ZBUFFER) {
         // The z-buffer's planes are sized for the screen; the renderer's
