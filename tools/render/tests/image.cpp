@@ -29,14 +29,14 @@ int64_t differing_pixels(const Image &a, const Image &b) {
     return n;
 }
 
-std::vector<bool> interior(const Image &image, uint32_t background) {
+std::vector<bool> interior(const Image &image, uint32_t background, int32_t margin) {
     const int32_t w = image.width, h = image.height;
     std::vector<bool> inside(size_t(w) * h, false);
-    for (int32_t y = 1; y + 1 < h; ++y) {
-        for (int32_t x = 1; x + 1 < w; ++x) {
+    for (int32_t y = margin; y + margin < h; ++y) {
+        for (int32_t x = margin; x + margin < w; ++x) {
             bool clear = true;
-            for (int32_t dy = -1; dy <= 1 && clear; ++dy)
-                for (int32_t dx = -1; dx <= 1 && clear; ++dx)
+            for (int32_t dy = -margin; dy <= margin && clear; ++dy)
+                for (int32_t dx = -margin; dx <= margin && clear; ++dx)
                     clear = image.at(x + dx, y + dy) != background;
             inside[size_t(y) * w + x] = clear;
         }

@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "image.h"
 #include "meshes.h"
@@ -73,6 +75,66 @@ TEST_F(MeshViews, FineSpheresShadeAsSmoothlyAsCoarseOnes) {
                     v.args, coarse_step, fine_step);
         EXPECT_GT(coarse_step, 0.1) << v.args;  // the picture is shaded at all
         EXPECT_LE(fine_step, v.allowance * coarse_step) << v.args;
+    }
+}
+
+// Pixels of `picture` that differ in coverage from `all`, two pixels or
+// more away from the outline of `all`: inside it and left empty, or outside
+// it and drawn.
+int64_t coverage_differences(const Image &all, const Image &picture) {
+    const std::vector<bool> inside = interior(all, black, 2);
+    const int32_t w = all.width, h = all.height;
+    auto empty_around = [&](int32_t x, int32_t y) {
+        for (int32_t dy = -2; dy <= 2; ++dy)
+            for (int32_t dx = -2; dx <= 2; ++dx) {
+                const int32_t px = x + dx, py = y + dy;
+                if (px >= 0 && py >= 0 && px < w && py < h && all.at(px, py) != black) return false;
+            }
+        return true;
+    };
+    int64_t differences = 0;
+    for (int32_t y = 0; y < h; ++y)
+        for (int32_t x = 0; x < w; ++x) {
+            const bool drawn = picture.at(x, y) != black;
+            if (inside[size_t(y) * w + x] ? !drawn : drawn && empty_around(x, y)) ++differences;
+        }
+    return differences;
+}
+
+TEST_F(MeshViews, CullingAndTheDeviceContextCoverTheWholeClosedMesh) {
+    // Every back face of a closed mesh lies behind a front face, so leaving
+    // back faces out (--cull) or drawing front faces far to near by depth key
+    // (--dc) covers what the full z-buffer picture covers.  A front face
+    // taken for a back one leaves a hole; the reverse, or a far plate drawn
+    // after a near one, shows the inside.  The coarse spheres and the cube
+    // have plates far larger than the old 32-bit limit of the back-face test
+    // allowed.  The teapots are open at the lid and the spout, so they are
+    // seen from below, where neither opening shows.
+    write("ico80.obj", icosphere_obj(2));
+    write("ico320.obj", icosphere_obj(4));
+    const std::string models = VV_ASSIMP_MODELS;
+    struct mesh {
+        std::string file, view;
+    };
+    const mesh meshes[] = {
+        {path("ico80.obj"), ""},
+        {path("ico80.obj"), "--distance 1.3 --lens 100 -r 70 -e 10"},
+        {path("ico320.obj"), ""},
+        {path("ico320.obj"), "--distance 1.5 --lens 120 -r 200 -e -35"},
+        {models + "/OBJ/box.obj", ""},
+        {models + "/OBJ/box.obj", "--distance 1.2 --lens 60 -r 10 -e 60"},
+        {models + "/Collada/teapots.DAE", "-e -20"},
+        {models + "/Collada/teapots.DAE", "-e -35 -r 120 --distance 2"},
+    };
+    for (const mesh &m : meshes) {
+        SCOPED_TRACE(m.file + " " + m.view);
+        const std::string view = "--perspective " + m.view;
+        Image all = draw(m.file, view);
+        ASSERT_EQ(all.width, 800);
+        EXPECT_GT(int64_t(all.pixels.size()) - std::count(all.pixels.begin(), all.pixels.end(), black),
+                  10000);
+        EXPECT_EQ(coverage_differences(all, draw(m.file, view + " --cull")), 0) << "--cull";
+        EXPECT_EQ(coverage_differences(all, draw(m.file, view + " --dc")), 0) << "--dc";
     }
 }
 
