@@ -37,17 +37,11 @@ struct plate_corners {
 };
 
 // The two edge vectors of a plate's first three vertices, A = P1 - P0 and
-// B = P1 - P2, componentwise in view space.  A difference of two 32-bit
-// coordinates needs 33 bits, so they are held whole in 64.
+// B = P1 - P2, componentwise in view space, wrapping in 32 bits.
 struct plate_edges {
-    int64_t ax, ay, az, bx, by, bz;
+    int32_t ax, ay, az, bx, by, bz;
     const point_rec *p0;
 };
-
-inline plate_edges edges_of(const point_rec &p0, const point_rec &p1, const point_rec &p2) {
-    return {int64_t{p1.vx} - p0.vx, int64_t{p1.vy} - p0.vy, int64_t{p1.vz} - p0.vz,
-            int64_t{p1.vx} - p2.vx, int64_t{p1.vy} - p2.vy, int64_t{p1.vz} - p2.vz, &p0};
-}
 
 // False when the plate has no three vertices to span a plane: fewer than
 // three, a count its record cannot hold, an absent point table or one of the

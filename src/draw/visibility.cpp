@@ -1,6 +1,7 @@
 // The back-face test.
 #include "draw/facing.h"
 #include "draw/plate_view.h"
+#include "internal/arith.h"
 
 namespace vv {
 
@@ -19,7 +20,9 @@ bool first_corners(const displist *dl, const void *plate, plate_corners &c) {
 bool first_edges(const displist *dl, const void *plate, plate_edges &e) {
     plate_corners c;
     if (!first_corners(dl, plate, c)) return false;
-    e = edges_of(*c.p0, *c.p1, *c.p2);
+    const point_rec &p0 = *c.p0, &p1 = *c.p1, &p2 = *c.p2;
+    e = {wsub(p1.vx, p0.vx), wsub(p1.vy, p0.vy), wsub(p1.vz, p0.vz),
+         wsub(p1.vx, p2.vx), wsub(p1.vy, p2.vy), wsub(p1.vz, p2.vz), c.p0};
     return true;
 }
 

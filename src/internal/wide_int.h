@@ -32,9 +32,23 @@ struct wide_parts {
         p.hi += a.hi * b.lo + a.lo * b.hi;
         return p;
     }
-    int sign() const {
-        if (static_cast<int64_t>(hi) != 0) return static_cast<int64_t>(hi) < 0 ? -1 : 1;
-        return lo != 0 ? 1 : 0;
+    // a x b exactly, from two 32 x 32 -> 64-bit products of the magnitudes
+    // (the full product above takes four and more).  The signs are applied
+    // with masks, not branches: they change from one call to the next.
+    static wide_parts product(int64_t a, int32_t b) {
+        const uint64_t sa = static_cast<uint64_t>(a >> 63), sb = static_cast<uint64_t>(int64_t{b} >> 63);
+        const uint64_t ua = (static_cast<uint64_t>(a) ^ sa) - sa;
+        const uint64_t ub = (static_cast<uint64_t>(int64_t{b}) ^ sb) - sb;
+        const uint64_t low = (ua & 0xffffffffu) * ub, high = (ua >> 32) * ub;
+        const uint64_t lo = low + (high << 32);
+        const uint64_t hi = (high >> 32) + (lo < low ? 1u : 0u);
+        // Negated when the signs differ, -x = ~x + 1, with the mask s all
+        // ones: the low half's + 1 carries into the high half when it is 0.
+        const uint64_t s = sa ^ sb;
+        return {(lo ^ s) - s, (hi ^ s) + (s & static_cast<uint64_t>(lo == 0))};
+    }
+    int sign() const {  // without branches, like the products
+        return static_cast<int>((hi | lo) != 0) - 2 * static_cast<int>(static_cast<int64_t>(hi) < 0);
     }
 
 private:
@@ -56,6 +70,7 @@ struct wide_native {
     type v;
 
     static wide_native of(int64_t x) { return {x}; }
+    static wide_native product(int64_t a, int32_t b) { return {type{a} * b}; }
     friend wide_native operator+(wide_native a, wide_native b) { return {a.v + b.v}; }
     friend wide_native operator-(wide_native a, wide_native b) { return {a.v - b.v}; }
     friend wide_native operator*(wide_native a, wide_native b) { return {a.v * b.v}; }

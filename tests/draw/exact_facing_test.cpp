@@ -141,12 +141,13 @@ void check_every_form(const facing_case &c) {
     EXPECT_EQ(exact_visible(persp, c.p0, c.p1, c.p2), c.visible) << c.what;
     EXPECT_EQ(library_visible(c.flags, c.p0, c.p1, c.p2), c.visible) << c.what;
     const point_rec p0 = at(c.p0), p1 = at(c.p1), p2 = at(c.p2);
-    const vv::plate_edges e = vv::edges_of(p0, p1, p2);
+    const vv::exact_edges e = vv::exact_edges_of(p0, p1, p2);
+    using vv::wide_parts;
     const int signs[] = {
         persp ? vv::normal_dot_sign_bounded(p0, p1, p2) : vv::normal_y_sign_bounded(p0, p1, p2),
-        persp ? vv::normal_dot_sign_64(e, p0) : vv::normal_y_sign_64(e),
-        persp ? vv::normal_dot_sign_wide<vv::wide_parts>(e, p0)
-              : vv::normal_y_sign_wide<vv::wide_parts>(e),
+        persp ? vv::normal_dot_sign_bounded<wide_parts>(p0, p1, p2)
+              : vv::normal_y_sign_bounded<wide_parts>(p0, p1, p2),
+        persp ? vv::normal_dot_sign_wide<wide_parts>(e, p0) : vv::normal_y_sign_wide<wide_parts>(e),
     };
     for (int sign : signs) EXPECT_EQ(sign < 0, c.visible != 0) << c.what;
 }
@@ -174,6 +175,12 @@ TEST(ExactFacing, NearZeroDeterminantsAndTheWidestCoordinates) {
          {INT_MAX, INT_MAX - 46340, INT_MAX}, {INT_MAX, INT_MAX, INT_MAX - 46340}, 1},
         {"perspective, N . P0 near 3 x 2^62", P, {INT_MAX, INT_MAX, INT_MAX - 46340},
          {INT_MAX, INT_MAX - 46340, INT_MAX}, {INT_MAX - 46340, INT_MAX, INT_MAX}, 0},
+        // N = (-2^31, -2^31, -2^31) against P0 = (-2^31, -2^31, 0): two
+        // products of 2^62 whose sum is 2^63, one past the 64-bit range.
+        {"perspective, N . P0 = 2^63", P, {INT_MIN, INT_MIN, 0},
+         {INT_MIN + 32768, INT_MIN, -32768}, {INT_MIN + 32768, INT_MIN + 65536, -98304}, 0},
+        {"perspective, N . P0 = -2^63", P, {INT_MIN + 32768, INT_MIN + 65536, -98304},
+         {INT_MIN + 32768, INT_MIN, -32768}, {INT_MIN, INT_MIN, 0}, 1},
         // Every difference at 33 bits, the normal's products at 64.
         {"parallel, corner to corner", 0, {INT_MAX, 0, INT_MAX}, {INT_MAX, 0, INT_MIN},
          {INT_MIN, 0, INT_MIN}, 1},
@@ -255,17 +262,19 @@ TEST(ExactFacing, RandomPlatesOfEverySizeAgreeWithTheExactSign) {
     }
 }
 
-// Edges and normals around the bounds at which one path hands over to the
-// next (2^14, 2^15, 2^30, 2^31, the 33-bit limit): every path, and both
-// 128-bit types (the two-halves one is the 32-bit build's), give the exact
-// sign.
+// Edges and normals around the bounds at which one form hands over to the
+// next: every form, and both 128-bit types (the two-halves one is the 32-bit
+// build's), give the exact sign.
 TEST(ExactFacing, EveryArithmeticPathGivesTheSameSign) {
     std::mt19937_64 rng(1461);
-    const int64_t bounds[] = {int64_t{1} << 14, int64_t{1} << 15, int64_t{1} << 30,
+    // Edge sizes at which the 32-bit build changes its arithmetic: 32-bit
+    // normals below 2^14, normals of 2^31 near 46341, wrapped edges past
+    // 2^31.
+    const int64_t bounds[] = {int64_t{1} << 14, 32768, 46341, int64_t{1} << 30,
                               int64_t{1} << 31, (int64_t{1} << 32) - 1};
     auto edge = [&]() -> int64_t {
         if (rng() % 4 == 0) return static_cast<int64_t>(rng() % 200) - 100;
-        int64_t v = bounds[rng() % 5] + static_cast<int64_t>(rng() % 5) - 3;
+        int64_t v = bounds[rng() % 6] + static_cast<int64_t>(rng() % 5) - 3;
         return rng() & 1 ? -v : v;
     };
     // The other end of an edge from c, on whichever side keeps it in 32 bits.
@@ -293,7 +302,7 @@ TEST(ExactFacing, EveryArithmeticPathGivesTheSameSign) {
         p2.vx = end(p1.vx, edge());
         p2.vy = end(p1.vy, edge());
         p2.vz = end(p1.vz, edge());
-        const vv::plate_edges e = vv::edges_of(p0, p1, p2);
+        const vv::exact_edges e = vv::exact_edges_of(p0, p1, p2);
         big ny = big(e.az) * e.bx - big(e.ax) * e.bz;
         big nx = big(e.ay) * e.bz - big(e.az) * e.by;
         big nz = big(e.ax) * e.by - big(e.ay) * e.bx;
@@ -301,12 +310,12 @@ TEST(ExactFacing, EveryArithmeticPathGivesTheSameSign) {
         const int dot_sign = (nx * p0.vx + ny * p0.vy + nz * p0.vz).sign();
         ASSERT_EQ(vv::normal_y_sign(p0, p1, p2), y_sign) << i;
         ASSERT_EQ(vv::normal_y_sign_bounded(p0, p1, p2), y_sign) << i;
-        ASSERT_EQ(vv::normal_y_sign_64(e), y_sign) << i;
+        ASSERT_EQ(vv::normal_y_sign_bounded<vv::wide_parts>(p0, p1, p2), y_sign) << i;
         ASSERT_EQ(vv::normal_y_sign_wide<vv::wide_parts>(e), y_sign) << i;
         ASSERT_EQ(vv::normal_y_sign_wide<vv::wide128>(e), y_sign) << i;
         ASSERT_EQ(vv::normal_dot_sign(p0, p1, p2), dot_sign) << i;
         ASSERT_EQ(vv::normal_dot_sign_bounded(p0, p1, p2), dot_sign) << i;
-        ASSERT_EQ(vv::normal_dot_sign_64(e, p0), dot_sign) << i;
+        ASSERT_EQ(vv::normal_dot_sign_bounded<vv::wide_parts>(p0, p1, p2), dot_sign) << i;
         ASSERT_EQ(vv::normal_dot_sign_wide<vv::wide_parts>(e, p0), dot_sign) << i;
         ASSERT_EQ(vv::normal_dot_sign_wide<vv::wide128>(e, p0), dot_sign) << i;
         wide += !vv::within_bits(vv::magnitude_bits(e.ax) | vv::magnitude_bits(e.bz), 31);
@@ -327,6 +336,12 @@ TEST(ExactFacing, TwoHalvesArithmeticCarriesAcrossTheMiddle) {
                 big exact = big(a) * b + big(c) - big(b) * c;
                 W wide = W::of(a) * W::of(b) + W::of(c) - W::of(b) * W::of(c);
                 ASSERT_EQ(wide.sign(), exact.sign()) << a << " " << b << " " << c;
+                // A 64 x 32-bit product against a 128-bit one of a different sign.
+                const int32_t b32 = static_cast<int32_t>(b);
+                const big product_less = big(a) * b32 - big(c) * c;
+                ASSERT_EQ((W::product(a, b32) - W::of(c) * W::of(c)).sign(), product_less.sign())
+                    << a << " " << b32 << " " << c;
+                ASSERT_EQ((W::product(a, b32) - W::of(a) * W::of(b32)).sign(), 0) << a << " " << b32;
             }
         }
     }
