@@ -18,6 +18,7 @@ uint32_t read_le32(const unsigned char *b) {
 extern "C" {
 
 VV_API vv_file VV_CALL geom_get_file(const char *dir, int32_t number, const char *name) {
+    if (!dir) return VV_INVALID_FILE;
     namespace p = vv::platform;
     char path[p::name_room];
     bool fits = name ? p::compose_name(path, dir, name)

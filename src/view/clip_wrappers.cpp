@@ -5,6 +5,7 @@
 
 #include "internal/object_layout.h"
 #include "internal/record_io.h"
+#include "scene/table_room.h"
 #include "vivavoru61.h"
 
 namespace {
@@ -16,13 +17,6 @@ namespace {
 constexpr int32_t plate_table_room = 96;
 point_rec *plate_points[plate_table_room];
 point_rec *plate_points_slow[plate_table_room];
-
-// The point record at index i, or null when the display list has no point
-// table or the index is not one of its points.
-inline point_rec *point_at(const displist *dl, int32_t i) {
-    if (!dl->points || i < 0 || i >= dl->point_count) return nullptr;
-    return dl->points + i;
-}
 
 template <class Out, class Clip>
 int32_t clip_plate(const displist *dl, const void *plate, Out *out, int32_t *depths,
@@ -40,8 +34,9 @@ int32_t clip_plate(const displist *dl, const void *plate, Out *out, int32_t *dep
     }
     int32_t result = 0;
     int32_t k = 0;
+    const vv::point_view pts(dl);
     for (; k < count; ++k) {
-        list[k] = point_at(dl, vv::load_i32(plate, vv::obj::vertex_index + 4 * static_cast<size_t>(k)));
+        list[k] = pts.named(vv::load_i32(plate, vv::obj::vertex_index + 4 * static_cast<size_t>(k)));
         if (!list[k]) break;
     }
     if (k == count) result = clip(dl, list, count, out, depths, 1);
@@ -51,9 +46,11 @@ int32_t clip_plate(const displist *dl, const void *plate, Out *out, int32_t *dep
 
 template <class Out, class Clip>
 int32_t clip_vector(const displist *dl, const void *vector, Out *out, int32_t *depths, Clip clip) {
-    if (!dl || !vector) return 0;
-    point_rec *list[2] = {point_at(dl, vv::load_i32(vector, vv::obj::from_index)),
-                          point_at(dl, vv::load_i32(vector, vv::obj::to_index))};
+    // A record smaller than a vector holds no indices to read.
+    if (!dl || !vector || dl->object_size < vv::obj::vector_size) return 0;
+    const vv::point_view pts(dl);
+    point_rec *list[2] = {pts.named(vv::load_i32(vector, vv::obj::from_index)),
+                          pts.named(vv::load_i32(vector, vv::obj::to_index))};
     if (!list[0] || !list[1]) return 0;
     return clip(dl, list, 2, out, depths, 0);
 }

@@ -1,49 +1,32 @@
 // Meshes as the renderer scales and draws them: smooth shading of fine
 // meshes, and the same picture through every drawing path.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <algorithm>
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "image.h"
 #include "meshes.h"
-
-namespace fs = std::filesystem;
+#include "run_tool.h"
 
 namespace {
 
 constexpr uint32_t black = 0;
 
-// A folder of the test's own, and the renderer run in it.
-class MeshViews : public ::testing::Test {
+class MeshViews : public Render {
 protected:
-    void SetUp() override {
-        dir_ = fs::current_path() / ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-    }
-    std::string path(const std::string &name) const { return (dir_ / name).string(); }
-    void write(const std::string &name, const std::string &text) const {
-        std::ofstream(path(name), std::ios::binary) << text;
-    }
+    std::string path(const std::string &name) const { return file(name).string(); }
+    void write(const std::string &name, const std::string &text) const { spill(file(name), text); }
     // The picture of `mesh` drawn with `args` on black, or an empty image.
     Image draw(const std::string &mesh, const std::string &args) const {
-        const std::string out = path("picture.png");
-        const std::string command = "'" VV_RENDER_TOOL "' '" + mesh + "' " + args +
-                                    " --background 000000 -o '" + out + "' >/dev/null 2>&1";
-        int rc = std::system(command.c_str());
-        if (!WIFEXITED(rc) || WEXITSTATUS(rc) != 0) return {};
-        Image picture = read_png(out);
-        fs::remove(out);
+        Outcome r = run("'" + mesh + "' " + args + " --background 000000 -o picture.png");
+        EXPECT_EQ(r.status, 0) << r.err;
+        Image picture = read_png(path("picture.png"));
+        fs::remove(file("picture.png"));
         return picture;
     }
-
-    fs::path dir_;
 };
 
 TEST_F(MeshViews, FineSpheresShadeAsSmoothlyAsCoarseOnes) {
