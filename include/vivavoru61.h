@@ -28,12 +28,24 @@
  * object_gen_text, a null depths array for the clipping, a null prefix,
  * file name, buffer or size for the geometry files.
  *
- * Threads.  Everything runs on the caller's thread.  Only allocating and
- * releasing a table or a geometry buffer takes a lock, a short one inside
- * the library, so that threads using different display lists can do so at
- * once.  The polygon scan conversion and the plate clipping use
- * module-level work tables, so those operations must not run concurrently
- * or re-enter; the geometry-file prefix is one value for all callers.
+ * Threads.  Everything runs on the caller's thread.  Every function may run
+ * on several threads at once as long as they work on different records: a
+ * display list with its point and object tables, a z-buffer, a device
+ * context and a file handle are each used by one thread at a time, and a
+ * z-buffer shared by display lists is drawn into by one of them at a time.
+ * Then the results are exactly those of the same calls made one after
+ * another.  Only allocating and releasing a table or a geometry buffer takes
+ * a lock, a short one inside the library.  The work tables of the clipping
+ * and of the polygon scan conversion belong to the call (the stack, and for
+ * a polygon of more than 16 vertices tables of the calling thread).  Two
+ * values are shared by all
+ * threads: the geometry-file prefix (geom_set_prefix) and the screen size
+ * that sizes the z-buffer planes (the system's, or platform_set_screen_size
+ * in the POSIX build).  Neither takes a lock, and a reader never sees part
+ * of one setting and part of another: the prefix and the POSIX screen size
+ * are each held as one atomic word (the last setting wins), and the Windows
+ * DLL asks the system for the width again after the height, repeating both
+ * when a display change fell between them.
  *
  * Calling convention.  Every function uses the C default convention (cdecl),
  * also in the 32-bit Windows DLL, whose exports carry the plain names below.
@@ -648,6 +660,9 @@ VV_API void VV_CALL object_set_selected_int(void *table, int32_t count,
  * (height + 4, at least 600) x 4.  The screen is the primary screen's size
  * (GetSystemMetrics) in the Windows DLL and the size given to
  * platform_set_screen_size (default 1920 x 1080) in the POSIX build.
+ * Width and height always belong to one setting: the POSIX size is one
+ * atomic word, and the Windows DLL asks for the width again after the
+ * height, repeating both when a mode change fell between them.
  * Safety: a screen whose plane size does not fit in 32 bits gives 0. */
 VV_API uint32_t VV_CALL zbuffer_get_size(void);
 
@@ -855,9 +870,8 @@ VV_API int32_t VV_CALL disp_clipObject_slow(const displist *dl,
 
 /* Clips a plate record as a closed polygon through disp_clipObject, its
  * points looked up in the display list's point table.  The plate clipping
- * uses a module-level table of 96 point references: two calls must not
- * overlap (disp_clip_plate_slow has its own table).
- * Safety: a plate of more than 96 vertices gets a table of its own for the
+ * gathers the point references in a table of 96 on the stack.
+ * Safety: a plate of more than 96 vertices gets a table from the heap for the
  * call (0 when that cannot be allocated).  Returns 0 and writes nothing for
  * a null display list or plate, a display list without a point table, a
  * vertex_count of 0 or less or more than a record of object_size bytes
@@ -876,7 +890,7 @@ VV_API int32_t VV_CALL disp_clip_vector(const displist *dl,
                                         const void *vector, clip_point *out,
                                         int32_t *depths);
 
-/* disp_clip_plate through disp_clipObject_slow, with its own table. */
+/* disp_clip_plate through disp_clipObject_slow. */
 VV_API int32_t VV_CALL disp_clip_plate_slow(const displist *dl,
                                             const void *plate,
                                             clip_vertex *out,
@@ -916,15 +930,17 @@ VV_API void VV_CALL displist_draw_plate(vv_dc dc, const clip_point *points,
  * spans from the left crossing to the right one, both included; crossings
  * are paired in x order (even-odd).  Lines and spans off the surface are
  * clipped, the depth of a clipped span continuing as if unclipped.
- * The polygon operations share module-level work tables: they must not run
- * concurrently.
+ * The work tables live on the stack for up to 16 vertices; a larger polygon
+ * uses tables of the calling thread, allocated by its first such polygon
+ * and released when the thread ends.
  * Safety: at most 384 vertices (the plate clipper's output for a plate of
  * 96); a call with more, with count below 1, with null verts or zb, or on a
  * z-buffer with an absent plane or whose width x height cells do not fit
- * its capacity draws nothing.  x and depth differences beyond 32767, which
- * the 16.16 arithmetic cannot step in 32 bits, are stepped exactly in 64
- * bits; no vertex value, up to the ends of the 32-bit range, can make it
- * write outside the planes. */
+ * its capacity draws nothing, and so does a polygon of more than 16
+ * vertices when the thread's tables cannot be allocated.  x and depth
+ * differences beyond 32767, which the 16.16 arithmetic cannot step in 32
+ * bits, are stepped exactly in 64 bits; no vertex value, up to the ends of
+ * the 32-bit range, can make it write outside the planes. */
 VV_API void VV_CALL zbuffer_poly(zbuffer *zb, const zb_vertex *verts,
                                  int32_t count, uint32_t fill_color);
 
@@ -1069,7 +1085,14 @@ VV_API int32_t VV_CALL object_open(void **ref, int32_t *count, int32_t size,
 /* Stores the first 4 characters of prefix ("geom" for null; an empty text
  * stores the empty text, which numbered names then replace by "geom") as the
  * prefix of numbered names, and returns the stored text, which belongs to the
- * library.  The prefix is one value for all callers of the process. */
+ * library.  The prefix is one value for all callers of the process, held as
+ * one atomic word: a name composed while another thread sets it uses the
+ * whole old or the whole new prefix.
+ * Safety: the returned text is the calling thread's own copy of what this
+ * call stored, unchanged until the thread's next geom_set_prefix (it stays
+ * readable while other threads set other prefixes) and released when the
+ * thread ends; null, with the prefix stored all the same, when memory for
+ * that copy is short. */
 VV_API const char *VV_CALL geom_set_prefix(const char *prefix);
 
 /* Opens the named file for reading and writing, shared with other readers
