@@ -19,9 +19,10 @@
  * so in a sentence starting with "Safety:".
  *
  * Threads.  Everything runs on the caller's thread and takes no locks.  The
- * polygon scan conversion and the plate clipping use module-level work
- * tables, so those operations must not run concurrently or re-enter; the
- * geometry-file prefix is one value for all callers.
+ * plate clipping uses module-level work tables, so it must not run
+ * concurrently or re-enter; the polygon scan conversion keeps its work in
+ * the call's own storage; the geometry-file prefix is one value for all
+ * callers.
  *
  * Calling convention.  Every function uses the C default convention (cdecl),
  * also in the 32-bit Windows DLL, whose exports carry the plain names below.
@@ -770,8 +771,8 @@ VV_API void VV_CALL displist_draw_plate(vv_dc dc, const clip_point *points,
  * spans from the left crossing to the right one, both included; crossings
  * are paired in x order (even-odd).  Lines and spans off the surface are
  * clipped, the depth of a clipped span continuing as if unclipped.
- * The polygon operations share module-level work tables: they must not run
- * concurrently.
+ * The polygon operations keep all their work in the call's own storage, so
+ * calls on different z-buffers may run at the same time.
  * Safety: at most 384 vertices (the plate clipper's output for a plate of
  * 96); a call with more, with count below 1, with null verts or zb, or on a
  * z-buffer with an absent plane or whose width x height cells do not fit
