@@ -16,6 +16,7 @@
 
 #include "vivavoru61.h"
 #include "zbuffer/span_writers.h"
+#include "zbuffer/zb_isa.h"
 #include "zbuffer/zb_scan.h"
 #include "zbuffer/zb_step.h"
 #include "zbuffer/zb_surface.h"
@@ -146,6 +147,88 @@ inline void merge_border(const Writer &w, int32_t *depth, uint32_t *color, int32
     }
 }
 
+// A crossing of row y by edge e, and the advance to the next row.
+inline zb_crossing cross(edge &e) {
+    zb_crossing c;
+    c.x = static_cast<int32_t>(zb_step_moved(e.x, e.x_sum, e.x_neg));
+    c.depth = static_cast<int32_t>(zb_step_moved(e.depth, e.depth_sum, e.depth_neg));
+    c.current = 1;
+    e.x_sum += e.x_step;
+    e.depth_sum += e.depth_step;
+    return c;
+}
+
+// Fill pairing on a triangle, the shape of nearly every polygon a mesh
+// gives: every row it covers is crossed by exactly two edges, the long one
+// from the top vertex to the bottom one and, above the middle vertex's row,
+// the upper short one, from there on the lower one.  So the rows come in
+// two runs with a fixed pair of edges each, and a row is two crossings, one
+// compare and one span, with no search for the edges that cross it.  The
+// crossings are those of the general loop: of two with equal x the one of
+// the lower-numbered edge comes first, as the stable sort leaves them.
+template <typename Writer>
+void scan_triangle(zbuffer *zb, const zb_vertex *v, const Writer &w) {
+    const int32_t ymin = std::min(v[0].y, std::min(v[1].y, v[2].y));
+    const int32_t ymax = std::max(v[0].y, std::max(v[1].y, v[2].y));
+    const int64_t first = std::max<int64_t>(ymin, 0);
+    const int64_t end = std::min<int64_t>(int64_t{ymax} - 1, int64_t{zb->height} - 1);
+    if (first > end) return;
+    edge e[3];
+    int32_t upper_row[3];
+    bool used[3];
+    for (int32_t k = 0; k < 3; ++k) {
+        const zb_vertex &a = v[k];
+        const zb_vertex &b = v[k == 2 ? 0 : k + 1];
+        const zb_vertex &upper = a.y < b.y ? a : b;
+        const zb_vertex &lower = a.y < b.y ? b : a;
+        upper_row[k] = upper.y;
+        used[k] = upper.y != lower.y && lower.y > first && upper.y <= end;
+        if (used[k]) set_up(e[k], upper, lower, first);
+    }
+    const int32_t width = zb->width;
+    // The run from row `from` to row `to` - 1 is crossed by edges i < j.
+    auto run = [&](int64_t from, int64_t to, int32_t i, int32_t j) {
+        int32_t *depth = zb->depth + from * width;
+        uint32_t *color = zb->color + from * width;
+        for (int64_t y = from; y < to; ++y, depth += width, color += width) {
+            const zb_crossing a = cross(e[i]);
+            const zb_crossing b = cross(e[j]);
+            if (a.x > b.x)
+                w.span(depth, color, width, b, a, SPAN_INTERIOR);
+            else
+                w.span(depth, color, width, a, b, SPAN_INTERIOR);
+        }
+    };
+    // The edges used, in edge order, and where each begins.
+    int32_t list[3], n = 0;
+    for (int32_t k = 0; k < 3; ++k)
+        if (used[k]) list[n++] = k;
+    if (n == 2) {
+        run(first, end + 1, list[0], list[1]);
+        return;
+    }
+    if (n != 3) return;  // a line of zero height: nothing is drawn
+    // Three edges: the one that starts lowest takes over from the one that
+    // ends where it starts, at the middle row.
+    int32_t late = 0;
+    for (int32_t k = 1; k < 3; ++k)
+        if (upper_row[k] > upper_row[late]) late = k;
+    const int64_t middle = std::clamp<int64_t>(upper_row[late], first, end + 1);
+    // The edge that ends at the middle row is the other short one: the one
+    // whose lower end is the late edge's upper end.
+    int32_t early = -1, longest = -1;
+    for (int32_t k = 0; k < 3; ++k) {
+        if (k == late) continue;
+        if (e[k].bottom == upper_row[late] && early < 0 && e[k].top < upper_row[late])
+            early = k;
+        else
+            longest = k;
+    }
+    if (early < 0 || longest < 0) return;
+    run(first, middle, std::min(early, longest), std::max(early, longest));
+    run(middle, end + 1, std::min(late, longest), std::max(late, longest));
+}
+
 // The engine's work tables for polygons of up to Cap vertices: one edge
 // and one crossing per vertex, the crossings of the row above and the
 // merged list for border merging.
@@ -217,17 +300,62 @@ void scan(zbuffer *zb, const zb_vertex *verts, int32_t count, const Writer &w) {
     }
 }
 
+// The engine for the build's baseline instruction set.  Triangles with fill
+// pairing take their own loop; other polygons of up to 16 vertices (a plate
+// of four cut by all five planes stays within that) use small tables, and
+// only larger ones the large tables.
+template <typename Writer>
+void scan_baseline(zbuffer *zb, const zb_vertex *verts, int32_t count, const Writer &w) {
+    if (count <= 16)
+        scan<16>(zb, verts, count, w);
+    else
+        scan<zb_max_vertices>(zb, verts, count, w);
+}
+
+template <typename Writer>
+void triangle_baseline(zbuffer *zb, const zb_vertex *verts, const Writer &w) {
+    scan_triangle(zb, verts, w);
+}
+
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+#define VV_AVX2_ENGINE 1
+// The same engine compiled for AVX2: everything it calls is inlined into it
+// and so compiled for AVX2 as well.
+template <typename Writer>
+__attribute__((target("avx2"), flatten)) void scan_avx2(zbuffer *zb, const zb_vertex *verts,
+                                                         int32_t count, const Writer &w) {
+    if (count <= 16)
+        scan<16>(zb, verts, count, w);
+    else
+        scan<zb_max_vertices>(zb, verts, count, w);
+}
+
+template <typename Writer>
+__attribute__((target("avx2"), flatten)) void triangle_avx2(zbuffer *zb, const zb_vertex *verts,
+                                                             const Writer &w) {
+    scan_triangle(zb, verts, w);
+}
+#endif
+
 template <typename Writer>
 void draw(zbuffer *zb, const zb_vertex *verts, int32_t count, const Writer &w) {
     if (!verts || count < 1 || count > zb_max_vertices || !zb_drawable(zb) || zb->width <= 0 ||
         zb->height <= 0)
         return;
-    // Plates of up to four vertices cut by all five planes stay within 16;
-    // only larger ones need the large tables.
-    if (count <= 16)
-        scan<16>(zb, verts, count, w);
+    const bool triangle = !Writer::border && count == 3;
+#if VV_AVX2_ENGINE
+    if (zb_engine_isa() == zb_isa::avx2) {
+        if (triangle)
+            triangle_avx2(zb, verts, w);
+        else
+            scan_avx2(zb, verts, count, w);
+        return;
+    }
+#endif
+    if (triangle)
+        triangle_baseline(zb, verts, w);
     else
-        scan<zb_max_vertices>(zb, verts, count, w);
+        scan_baseline(zb, verts, count, w);
 }
 
 }  // namespace

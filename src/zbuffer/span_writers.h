@@ -10,23 +10,29 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "zbuffer/span_kernels.h"
 #include "zbuffer/zb_scan.h"
 #include "zbuffer/zb_step.h"
 
 namespace vv {
 
+// The pixels are written without branches: where the test fails the cell
+// is stored back unchanged, so the compiler turns a span into vector code
+// (for whichever instruction set the engine is compiled for, zb_isa.h).
+
 // The nearer-wins write of one pixel.
 struct nearer_pixel {
     uint32_t color;
     void operator()(int32_t &zd, uint32_t &zc, int32_t d) const {
+        const int32_t old = zd;
+        const bool nearer = d < old;
+        zd = nearer ? d : old;
+        zc = nearer ? color : zc;
+    }
+    void one(int32_t &zd, uint32_t &zc, int32_t d) const {
         if (d < zd) {
             zd = d;
             zc = color;
         }
-    }
-    void run(int32_t *depth, uint32_t *cells, int32_t n, const span_steps &s) const {
-        span_kernels().nearer(depth, cells, n, s, color);
     }
 };
 
@@ -37,19 +43,18 @@ struct nearer_pixel {
 struct mask_pixel {
     uint32_t mask, set;
     void operator()(int32_t &zd, uint32_t &zc, int32_t d) const {
+        const int32_t old = zd;
+        const bool farther = d > old;
+        zd = farther ? d : old;
+        zc = farther ? (zc & mask) | set : zc;
+    }
+    void one(int32_t &zd, uint32_t &zc, int32_t d) const {
         if (d > zd) {
             zd = d;
             zc = (zc & mask) | set;
         }
     }
-    void run(int32_t *depth, uint32_t *cells, int32_t n, const span_steps &s) const {
-        span_kernels().mask(depth, cells, n, s, mask, set);
-    }
 };
-
-// Below this many pixels a span is written in place; the kernels pay for
-// their call and set-up only on longer ones.
-constexpr int32_t kernel_span = 16;
 
 // The span from left to right on the row whose cells start at depth and
 // color.  The width S = right.x - left.x is taken before any clipping and
@@ -59,7 +64,8 @@ constexpr int32_t kernel_span = 16;
 // the width.
 template <bool Inclusive, typename Pixel>
 inline void write_span(int32_t *depth, uint32_t *color, int32_t width, const zb_crossing &left,
-                       const zb_crossing &right, const Pixel &pixel) {
+                       const zb_crossing &right, const Pixel &pixel_of_caller) {
+    const Pixel pixel = pixel_of_caller;  // a local: no store to the planes can change it
     if ((left.x < 0 && right.x < 0) || (left.x >= width && right.x >= width)) return;
     const int64_t span = int64_t{right.x} - left.x;
     if (span < 0) return;
@@ -71,7 +77,7 @@ inline void write_span(int32_t *depth, uint32_t *color, int32_t width, const zb_
         from = 0;
     } else {
         if (from >= to) return;
-        pixel(depth[from], color[from], left.depth);  // pixel 0: no advance yet
+        pixel.one(depth[from], color[from], left.depth);  // pixel 0: no advance yet
         if (++from >= to) return;
         j = 1;
     }
@@ -80,17 +86,12 @@ inline void write_span(int32_t *depth, uint32_t *color, int32_t width, const zb_
     const uint32_t negate = st.negative ? ~0u : 0u;
     // j <= span, so j * step <= |change| << 16, below 2^49.
     const int64_t sum = st.acc + j * st.step;
-    const int32_t n = to - from;
     // The sum after the last pixel's add: within 32 bits (always so inside
     // the 16.16 limits) each pixel is one 32-bit add and shift.
-    if (sum + int64_t{n} * st.step <= INT32_MAX) {
-        const span_steps s{base, negate, static_cast<int32_t>(sum), static_cast<int32_t>(st.step)};
-        if (n >= kernel_span) {
-            pixel.run(depth + from, color + from, n, s);
-            return;
-        }
-        int32_t acc = s.sum;
-        for (int32_t x = from; x < to; ++x, acc += s.step)
+    if (sum + int64_t{to - from} * st.step <= INT32_MAX) {
+        int32_t acc = static_cast<int32_t>(sum);
+        const int32_t step = static_cast<int32_t>(st.step);
+        for (int32_t x = from; x < to; ++x, acc += step)
             pixel(depth[x], color[x], static_cast<int32_t>(zb_step_moved(base, acc, negate)));
         return;
     }

@@ -5,8 +5,17 @@
 
 #include "platform/screen.h"
 #include "vivavoru61.h"
-#include "zbuffer/span_kernels.h"
 #include "zbuffer/zb_surface.h"
+
+// AddressSanitizer cannot see stores made by inline assembly, so the
+// sanitized builds clear with the plain loop and keep every write checked.
+#if defined(__SANITIZE_ADDRESS__)
+#define VV_SANITIZED_BUILD 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VV_SANITIZED_BUILD 1
+#endif
+#endif
 
 namespace {
 
@@ -17,9 +26,22 @@ constexpr int64_t margin = 4;
 constexpr int64_t min_columns = 800;
 constexpr int64_t min_rows = 600;
 
-// Clearing is a plain fill of the cells in use, by the loop chosen for the
-// processor (zbuffer/span_kernels.h).
-void fill_cells(uint32_t *cells, uint32_t value, int64_t n) { vv::span_kernels().fill(cells, value, n); }
+// Clearing is a plain fill of the cells in use.  On x86 the string store
+// fills whole cache lines without reading them first, as the C library's
+// memset does for large blocks, which a loop of vector stores cannot: a
+// frame's clear then costs what a memset of the same bytes costs.  The
+// cells are 32-bit values of any pattern, so memset itself cannot do it.
+// (Streaming stores past the caches were measured for the 3840 x 2160
+// planes, which do not fit the caches: the clear was no faster and the
+// drawing after it slower, finding none of the cleared lines cached.)
+void fill_cells(uint32_t *cells, uint32_t value, int64_t n) {
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__)) && !defined(VV_SANITIZED_BUILD)
+    size_t count = static_cast<size_t>(n);
+    asm volatile("rep stosl" : "+D"(cells), "+c"(count) : "a"(value) : "memory");
+#else
+    std::fill_n(cells, n, value);
+#endif
+}
 
 void clear_color(zbuffer *zb, int64_t cells) {
     if (zb->color && cells > 0) fill_cells(zb->color, zb->background, cells);

@@ -14,7 +14,7 @@
 
 #include "scan_model.h"
 #include "vivavoru61.h"
-#include "zbuffer/span_kernels.h"
+#include "zbuffer/zb_isa.h"
 
 namespace {
 
@@ -35,7 +35,7 @@ int64_t polygons_to_draw() {
     return env ? std::atoll(env) : 48000;
 }
 
-TEST(PolygonEngine, DrawsWhatTheModelDrawsInEveryMode) {
+void draws_what_the_model_draws() {
     zbuffer *engine = zbuffer_create();
     zbuffer *model = zbuffer_create();
     ASSERT_NE(engine, nullptr);
@@ -86,10 +86,23 @@ TEST(PolygonEngine, DrawsWhatTheModelDrawsInEveryMode) {
         ASSERT_EQ(0, std::memcmp(engine->depth, model->depth, cells * 4)) << "scene " << scene;
         ASSERT_EQ(0, std::memcmp(engine->color, model->color, cells * 4)) << "scene " << scene;
     }
-    std::printf("%lld polygons drawn like the model, spans by the %s kernels\n",
-                static_cast<long long>(drawn), vv::span_kernels().name);
+    std::printf("%lld polygons drawn like the model by the %s engine\n",
+                static_cast<long long>(drawn),
+                vv::zb_engine_isa() == vv::zb_isa::avx2 ? "AVX2" : "baseline");
     zbuffer_destroy(&engine);
     zbuffer_destroy(&model);
+}
+
+// Every form of the engine this processor runs: the baseline form and, on
+// x86 processors that have it, the AVX2 form.
+TEST(PolygonEngine, DrawsWhatTheModelDrawsInEveryMode) {
+    const vv::zb_isa chosen = vv::zb_engine_isa();
+    for (vv::zb_isa isa : {vv::zb_isa::baseline, vv::zb_isa::avx2}) {
+        if (isa == vv::zb_isa::avx2 && !vv::zb_avx2_runs()) continue;
+        vv::zb_engine_isa() = isa;
+        draws_what_the_model_draws();
+    }
+    vv::zb_engine_isa() = chosen;
 }
 
 }  // namespace
