@@ -16,7 +16,7 @@ constexpr size_t prefix_limit = 4;
 
 namespace vv {
 
-const char *geom_current_prefix() {
+const char *current_prefix() {
     if (stored_prefix[0] == '\0') platform::text_copy(stored_prefix, "geom", 4);
     return stored_prefix;
 }

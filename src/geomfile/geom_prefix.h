@@ -5,6 +5,6 @@ namespace vv {
 
 // The stored prefix for composing a numbered name; an empty stored prefix is
 // first replaced by "geom".
-const char *geom_current_prefix();
+const char *current_prefix();
 
 }  // namespace vv

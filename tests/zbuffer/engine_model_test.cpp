@@ -59,7 +59,9 @@ void draws_what_the_model_draws() {
         }
         for (int poly = 0; poly < 12; ++poly, ++drawn) {
             const int32_t most = poly == 0 ? (scene % 7 == 0 ? vv::zb_max_vertices : 40) : 9;
-            std::vector<zb_vertex> v(static_cast<size_t>(pick(1, most)));
+            // A third are triangles, which fill pairing draws by a loop of
+            // its own.
+            std::vector<zb_vertex> v(static_cast<size_t>(rng() % 3 == 0 ? 3 : pick(1, most)));
             for (zb_vertex &p : v)
                 p = zb_vertex{pick(r.xy_lo, r.xy_hi), pick(r.xy_lo, r.xy_hi),
                               pick(r.depth_lo, r.depth_hi), 0, 0, 0};
