@@ -3,7 +3,9 @@
 #include <cstdint>
 
 #include "draw/plate_view.h"
+#include "geomutil/length_f3.h"
 #include "internal/arith.h"
+#include "scene/point_shade.h"
 
 namespace {
 
@@ -16,7 +18,7 @@ float light_cosine(const displist *dl, const vv::plate_edges &e) {
     float nx = static_cast<float>(ay * bz - az * by);
     float ny = static_cast<float>(az * bx - ax * bz);
     float nz = static_cast<float>(ax * by - ay * bx);
-    float length = hypot_F3(nx, ny, nz);
+    float length = vv::length_f3(nx, ny, nz);
     if (length == 0.0f || dl->light_len == 0.0f) return 0.0f;
     double c = (double{nx} * dl->light_x + double{ny} * dl->light_y + double{nz} * dl->light_z) /
                (double{length} * dl->light_len);
@@ -36,22 +38,11 @@ int32_t shade_of(const displist *dl, float c, int32_t first, int32_t count) {
     return vv::wadd(first, k < 0 ? 0 : k);
 }
 
-// point_distribute reads the indices as an int32_t array; a record of a
-// size that is not a multiple of 4 leaves them unaligned, so they are handed
-// over through an aligned copy, a block at a time.
+// Each listed vertex, in order, adds the shade, as point_distribute does;
+// the indices are read from the record as they lie, aligned or not.
 void distribute(point_rec *points, const void *plate, int32_t n, int32_t shade) {
-    const unsigned char *at = static_cast<const unsigned char *>(plate) + vv::obj::vertex_index;
-    if (reinterpret_cast<uintptr_t>(at) % alignof(int32_t) == 0) {
-        point_distribute(points, reinterpret_cast<const int32_t *>(at), n, shade);
-        return;
-    }
-    int32_t block[64];
-    for (int32_t done = 0; done < n;) {
-        int32_t m = n - done < 64 ? n - done : 64;
-        for (int32_t k = 0; k < m; ++k) block[k] = vv::vertex_index(plate, done + k);
-        point_distribute(points, block, m, shade);
-        done += m;
-    }
+    const vv::table_block block(points);
+    for (int32_t k = 0; k < n; ++k) vv::add_shade(points, block, vv::vertex_index(plate, k), shade);
 }
 
 }  // namespace

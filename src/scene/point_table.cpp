@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "internal/arith.h"
+#include "scene/point_shade.h"
 #include "scene/table_block.h"
 #include "vivavoru61.h"
 
@@ -56,14 +57,8 @@ VV_API int32_t VV_CALL displist_add(displist *dl, float x, float y, float z) {
 VV_API void VV_CALL point_distribute(point_rec *table, const int32_t *indices, int32_t n,
                                      int32_t shade) {
     if (!table || n <= 0) return;
-    vv::table_block block(table);
-    for (int32_t k = 0; k < n; ++k) {
-        int32_t i = indices[k];
-        if (!block.holds_record(i, record, record)) continue;
-        point_rec *p = point_get_ptr(table, i);
-        p->shade_sum = vv::wadd(p->shade_sum, shade);
-        p->shade_count = vv::wadd(p->shade_count, 1);
-    }
+    const vv::table_block block(table);
+    for (int32_t k = 0; k < n; ++k) vv::add_shade(table, block, indices[k], shade);
 }
 
 VV_API void VV_CALL point_reset_shade(point_rec *table, int32_t n) {
