@@ -8,9 +8,9 @@
 // gives the outline as the gaps between them.  The pairing and the span
 // writer are the engine's parameters.
 //
-// All work state lives in the call's own storage on the stack, so polygon
-// drawing allocates nothing and any number of threads may draw at once
-// (into different z-buffers, or different rows of one).
+// All work state belongs to the call (zb_work.h): on the stack for ordinary
+// polygons, in the calling thread's own tables for large ones, so polygons
+// on different threads never share a table.
 #include <algorithm>
 #include <cstdint>
 
@@ -20,6 +20,7 @@
 #include "zbuffer/zb_scan.h"
 #include "zbuffer/zb_step.h"
 #include "zbuffer/zb_surface.h"
+#include "zbuffer/zb_work.h"
 
 namespace vv {
 
@@ -240,7 +241,8 @@ struct scan_work {
 };
 
 template <int32_t Cap, typename Writer>
-void scan(zbuffer *zb, const zb_vertex *verts, int32_t count, const Writer &w) {
+void scan(zbuffer *zb, const zb_vertex *verts, int32_t count, const Writer &w,
+          scan_work<Cap> &work) {
     int32_t ymin = verts[0].y, ymax = verts[0].y;
     for (int32_t k = 1; k < count; ++k) {
         ymin = std::min(ymin, verts[k].y);
@@ -255,7 +257,6 @@ void scan(zbuffer *zb, const zb_vertex *verts, int32_t count, const Writer &w) {
         std::min<int64_t>(Writer::border ? int64_t{ymax} : int64_t{ymax} - 1, int64_t{zb->height} - 1);
     if (first > end) return;
 
-    scan_work<Cap> work;
     int32_t edges = 0;
     for (int32_t k = 0; k < count; ++k) {
         const zb_vertex &a = verts[k];
@@ -300,16 +301,26 @@ void scan(zbuffer *zb, const zb_vertex *verts, int32_t count, const Writer &w) {
     }
 }
 
-// The engine for the build's baseline instruction set.  Triangles with fill
-// pairing take their own loop; other polygons of up to 16 vertices (a plate
-// of four cut by all five planes stays within that) use small tables, and
-// only larger ones the large tables.
+// The engine with its tables: on the stack for the ordinary polygon (a plate
+// of four vertices cut by all five planes has at most 16), in the calling
+// thread's own tables beyond (zb_work.h); a large polygon whose tables
+// cannot be allocated draws nothing.
+template <typename Writer>
+inline void scan_with_tables(zbuffer *zb, const zb_vertex *verts, int32_t count,
+                             const Writer &w) {
+    if (count <= zb_stack_vertices) {
+        scan_work<zb_stack_vertices> work;
+        scan(zb, verts, count, w, work);
+    } else if (auto *work = zb_thread_tables<scan_work<zb_max_vertices>>()) {
+        scan(zb, verts, count, w, *work);
+    }
+}
+
+// The engine for the build's baseline instruction set; triangles with fill
+// pairing take their own loop.
 template <typename Writer>
 void scan_baseline(zbuffer *zb, const zb_vertex *verts, int32_t count, const Writer &w) {
-    if (count <= 16)
-        scan<16>(zb, verts, count, w);
-    else
-        scan<zb_max_vertices>(zb, verts, count, w);
+    scan_with_tables(zb, verts, count, w);
 }
 
 template <typename Writer>
@@ -324,10 +335,7 @@ void triangle_baseline(zbuffer *zb, const zb_vertex *verts, const Writer &w) {
 template <typename Writer>
 __attribute__((target("avx2"), flatten)) void scan_avx2(zbuffer *zb, const zb_vertex *verts,
                                                          int32_t count, const Writer &w) {
-    if (count <= 16)
-        scan<16>(zb, verts, count, w);
-    else
-        scan<zb_max_vertices>(zb, verts, count, w);
+    scan_with_tables(zb, verts, count, w);
 }
 
 template <typename Writer>
