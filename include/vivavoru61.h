@@ -876,10 +876,10 @@ VV_API void VV_CALL displist_draw_plate(vv_dc dc, const clip_point *points,
  * are paired in x order (even-odd).  Lines and spans off the surface are
  * clipped, the depth of a clipped span continuing as if unclipped.
  * The polygon operations keep all their work in the call's own storage (on
- * the stack, and for more than 16 vertices in tables of the calling thread),
- * so calls on different z-buffers may run at the same time.
+ * the stack, and for more than 16 vertices in a block the call allocates and
+ * frees), so calls on different z-buffers may run at the same time.
  * Safety: at most 384 vertices (the plate clipper's output for a plate of
- * 96); a call with more, a call of more than 16 when its thread's tables
+ * 96); a call with more, a call of more than 16 vertices whose work tables
  * cannot be allocated, with count below 1, with null verts or zb, or on a
  * z-buffer with an absent plane or whose width x height cells do not fit
  * its capacity draws nothing.  x and depth differences beyond 32767, which
