@@ -14,15 +14,8 @@ bool zb_avx2_runs() {
 #endif
 }
 
-namespace {
-
-// Asked once, when the library is loaded: a variable of the module rather
-// than a function's static, whose first-use guard would bring a threads
-// runtime into the Windows DLL.
-zb_isa chosen = zb_avx2_runs() ? zb_isa::avx2 : zb_isa::baseline;
-
-}  // namespace
-
-zb_isa &zb_engine_isa() { return chosen; }
+// A variable of the module rather than a function's static, whose
+// first-use guard would bring a threads runtime into the Windows DLL.
+zb_isa zb_chosen_isa = zb_avx2_runs() ? zb_isa::avx2 : zb_isa::baseline;
 
 }  // namespace vv

@@ -15,7 +15,9 @@ enum class zb_isa { baseline, avx2 };
 bool zb_avx2_runs();
 
 // The set the polygon operations use: AVX2 where it runs, otherwise the
-// baseline.  The tests set it to compare the forms; nothing else writes it.
-zb_isa &zb_engine_isa();
+// baseline, asked once when the library is loaded.  The tests set it to
+// compare the forms; nothing else writes it.
+extern zb_isa zb_chosen_isa;
+inline zb_isa &zb_engine_isa() { return zb_chosen_isa; }
 
 }  // namespace vv
