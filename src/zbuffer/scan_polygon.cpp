@@ -317,8 +317,7 @@ inline void scan_with_tables(zbuffer *zb, const zb_vertex *verts, int32_t count,
     }
 }
 
-// The engine for the build's baseline instruction set; triangles with fill
-// pairing take their own loop.
+// The engine and its triangle loop for the build's baseline instruction set.
 template <typename Writer>
 void scan_baseline(zbuffer *zb, const zb_vertex *verts, int32_t count, const Writer &w) {
     scan_with_tables(zb, verts, count, w);
@@ -331,8 +330,8 @@ void triangle_baseline(zbuffer *zb, const zb_vertex *verts, const Writer &w) {
 
 #if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
 #define VV_AVX2_ENGINE 1
-// The same engine compiled for AVX2: everything it calls is inlined into it
-// and so compiled for AVX2 as well.
+// The same engine and triangle loop compiled for AVX2: everything they call
+// is inlined into them and so compiled for AVX2 as well.
 template <typename Writer>
 __attribute__((target("avx2"), flatten)) void scan_avx2(zbuffer *zb, const zb_vertex *verts,
                                                          int32_t count, const Writer &w) {
@@ -351,6 +350,7 @@ void draw(zbuffer *zb, const zb_vertex *verts, int32_t count, const Writer &w) {
     if (!verts || count < 1 || count > zb_max_vertices || !zb_drawable(zb) || zb->width <= 0 ||
         zb->height <= 0)
         return;
+    // Triangles with fill pairing take their own loop.
     const bool triangle = !Writer::border && count == 3;
 #if VV_AVX2_ENGINE
     if (zb_engine_isa() == zb_isa::avx2) {
