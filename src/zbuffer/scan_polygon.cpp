@@ -9,8 +9,8 @@
 // writer are the engine's parameters.
 //
 // All work state belongs to the call (zb_work.h): on the stack for ordinary
-// polygons, in a block of the call's own for large ones, so polygons on
-// different threads never share a table.
+// polygons, in the calling thread's own tables for large ones, so polygons
+// on different threads never share a table.
 #include <algorithm>
 #include <cstdint>
 
@@ -302,18 +302,18 @@ void scan(zbuffer *zb, const zb_vertex *verts, int32_t count, const Writer &w,
 }
 
 // The engine with its tables: on the stack for the ordinary polygon (a plate
-// of four vertices cut by all five planes has at most 16), in a block of the
-// call's own beyond (zb_work.h); a large polygon whose tables cannot be
-// allocated draws nothing.
+// of four vertices cut by all five planes has at most 16), in the calling
+// thread's own tables beyond (zb_work.h); a large polygon whose tables
+// cannot be allocated draws nothing.
 template <typename Writer>
 inline void scan_with_tables(zbuffer *zb, const zb_vertex *verts, int32_t count,
                              const Writer &w) {
     if (count <= zb_stack_vertices) {
         scan_work<zb_stack_vertices> work;
         scan(zb, verts, count, w, work);
-    } else {
-        const zb_call_tables<scan_work<zb_max_vertices>> work;
-        if (work.get()) scan(zb, verts, count, w, *work.get());
+    } else if (auto *work = zb_thread_tables<scan_work<zb_max_vertices>>(
+                   platform::thread_block::scan_tables)) {
+        scan(zb, verts, count, w, *work);
     }
 }
 
