@@ -56,6 +56,9 @@ struct mask_pixel {
     }
 };
 
+// From this many pixels on a span is long enough for its alignment to matter.
+constexpr int32_t long_span = 64;
+
 // The span from left to right on the row whose cells start at depth and
 // color.  The width S = right.x - left.x is taken before any clipping and
 // the depth is stepped over it, so a clipped pixel keeps the depth it would
@@ -91,7 +94,15 @@ inline void write_span(int32_t *depth, uint32_t *color, int32_t width, const zb_
     if (sum + int64_t{to - from} * st.step <= INT32_MAX) {
         int32_t acc = static_cast<int32_t>(sum);
         const int32_t step = static_cast<int32_t>(st.step);
-        for (int32_t x = from; x < to; ++x, acc += step)
+        int32_t x = from;
+        // A long span first walks to a 32-byte boundary of the depth row, so
+        // that the vector stores do not each straddle two cache lines (the
+        // planes, blocks of one size from the same allocator, share their
+        // alignment, so the colour row is then aligned alike).
+        if (to - x >= long_span)
+            for (; x < to && (reinterpret_cast<uintptr_t>(depth + x) & 31) != 0; ++x, acc += step)
+                pixel(depth[x], color[x], static_cast<int32_t>(zb_step_moved(base, acc, negate)));
+        for (; x < to; ++x, acc += step)
             pixel(depth[x], color[x], static_cast<int32_t>(zb_step_moved(base, acc, negate)));
         return;
     }
