@@ -1,6 +1,7 @@
-// vivavoru61-render: draws a mesh file, a scene file or the built-in scene
-// into a PNG image, with the library's frame sequence.
+// vivavoru61-render: draws mesh files, scene files or the built-in scene
+// into PNG images or an animated GIF, with the library's frame sequence.
 #include <fcntl.h>
+#include <stdlib.h>
 #include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -11,12 +12,20 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <memory>
+#include <mutex>
 #include <new>
 #include <vector>
 
+#include "batch.h"
 #include "demo_scene.h"
+#include "draw.h"
+#include "edges.h"
 #include "errors.h"
+#include "fit.h"
 #include "frame.h"
+#include "gif_output.h"
+#include "jobs.h"
 #include "mesh_import.h"
 #include "options.h"
 #include "png_output.h"
@@ -24,12 +33,22 @@
 #include "ramp.h"
 #include "scene.h"
 #include "scene_file.h"
+#include "thumbnail.h"
 #include "view.h"
 #include "vivavoru61.h"
-#include "vivavoru61_platform.h"
 
 namespace render {
 namespace {
+
+using clock = std::chrono::steady_clock;
+
+double ms_since(clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(clock::now() - start).count();
+}
+
+// The supersampling when --aa is not given; see README.md for the
+// measurement that chose it.
+constexpr int default_aa = 2;
 
 bool is_scene_file(const std::string &path) {
     return path.size() > 4 && strcasecmp(path.c_str() + path.size() - 4, ".vvs") == 0;
@@ -68,14 +87,33 @@ Bounds bounds_of(const displist *dl) {
     return b;
 }
 
-// Create, size, angles, settings, then tables, points and objects.
-void build_scene(Scene &scene, const Options &o) {
+// Where the frames look from.  A stored scene keeps its camera unless the
+// command line moves it.
+struct Camera {
+    int32_t rotation, elevation;
+    bool moved;
+};
+
+Camera camera_of(const Scene &scene, const Options &o) {
+    const bool kept = scene.from_file;
+    Camera c;
+    c.moved = !kept || o.rotate || o.elevate || o.distance || o.perspective || o.frames > 1 ||
+              o.fit.value_or(false);
+    c.rotation = o.rotate.value_or(kept ? scene.dl->rot_angle : default_rotation);
+    c.elevation = o.elevate.value_or(kept ? scene.dl->elev_angle : default_elevation);
+    return c;
+}
+
+// Create, size, angles, settings, then tables, points and objects; then the
+// framing, the supersampled size and the z-buffer.
+void build_scene(Scene &scene, const Options &o, const std::string &input) {
+    auto start = clock::now();
     scene.dl = displist_create(nullptr);
     if (!scene.dl) throw std::bad_alloc();
     displist *dl = scene.dl;
-    if (!o.input.empty()) check_readable(o.input);
-    if (is_scene_file(o.input)) {
-        open_scene(dl, o.input);
+    if (!input.empty()) check_readable(input);
+    if (is_scene_file(input)) {
+        open_scene(dl, input);
         scene.from_file = true;
         scene.bounds = bounds_of(dl);
         apply_settings(dl, o, scene.bounds, true);
@@ -84,22 +122,51 @@ void build_scene(Scene &scene, const Options &o) {
         apply_settings(dl, o, scene.bounds, false);
         aim(dl, o, scene.bounds, o.rotate.value_or(default_rotation),
             o.elevate.value_or(default_elevation), true);
-        if (o.input.empty())
+        if (input.empty())
             build_demo_scene(dl, world_radius);
         else
-            import_mesh(dl, o.input, world_radius, o.z_up);
+            import_mesh(dl, input, world_radius, o.z_up.value_or(z_up_by_format(input)));
     }
-    if (dl->flags & DL_ZBUFFER) {
-        // The z-buffer's planes are sized for the screen; the renderer's
-        // screen is its image.
-        platform_set_screen_size(dl->width, dl->height);
-        scene.zb = zbuffer_init(nullptr, dl->width, dl->height, o.background);
-        if (!scene.zb || !scene.zb->color || !scene.zb->depth) throw std::bad_alloc();
-        dl->zbuffer = scene.zb;
+    if (o.stats)
+        std::printf("%s: %d points, %d objects, read in %.2f ms\n",
+                    input.empty() ? "built-in scene" : input.c_str(), dl->point_count,
+                    dl->object_count, ms_since(start));
+    scene.width = dl->width;
+    scene.height = dl->height;
+
+    // Meshes fit by default; the built-in scene reaches beyond the view on
+    // purpose, and a scene file keeps its stored framing.
+    if (o.fit.value_or(!input.empty() && !scene.from_file)) {
+        const Camera c = camera_of(scene, o);
+        Framing f = fit_framing(dl, scene.bounds.centre, fit_angles(c.rotation, c.elevation, o.frames));
+        if (dl->flags & DL_PERSPECTIVE) {
+            scene.bounds.eye_distance = f.eye_distance;
+        } else {
+            if (!o.view_size) displist_set_view_size(dl, f.view_size);
+            if (!o.pan) displist_set_pan(dl, f.pan_x, f.pan_z);
+        }
     }
+
+    // Supersampling within the library's largest window.
+    scene.aa = std::max(1, std::min(o.aa.value_or(default_aa),
+                                    8192 / std::max(scene.width, scene.height)));
+    displist_set_size(dl, scene.width * scene.aa, scene.height * scene.aa);
+    if (dl->flags & DL_ZBUFFER) attach_zbuffer(scene, o.background);
 }
 
+// The scene as drawn for frame 0, at the picture's size.
+void save_scene_of(Scene &scene, const Options &o, const Camera &c) {
+    displist *dl = scene.dl;
+    aim(dl, o, scene.bounds, c.rotation, c.elevation, c.moved);
+    displist_set_size(dl, scene.width, scene.height);
+    save_scene(dl, o.save);
+    displist_set_size(dl, scene.width * scene.aa, scene.height * scene.aa);
+}
+
+std::mutex print_lock;
+
 void print_stats(int frame, const FrameStats &s, double png_ms) {
+    std::lock_guard<std::mutex> lock(print_lock);
     std::printf("frame %d: %d points, %d plates, %d plates drawn, %d vectors drawn, "
                 "%lld pixels written; before_paint %.2f ms, transform %.2f ms, "
                 "depth %.2f ms, shade %.2f ms, clip+draw %.2f ms, frame %.2f ms, png %.2f ms\n",
@@ -109,49 +176,143 @@ void print_stats(int frame, const FrameStats &s, double png_ms) {
     std::fflush(stdout);
 }
 
+// Files written under temporary names beside their targets and renamed
+// together once all are complete; destroyed before commit(), it removes
+// them.  Each index is written by one thread.
+class Staged {
+public:
+    explicit Staged(std::vector<std::string> targets)
+        : targets_(std::move(targets)), temps_(targets_.size()) {}
+    ~Staged() {
+        for (const std::string &t : temps_)
+            if (!t.empty()) unlink(t.c_str());
+    }
+    void write(size_t index, const std::vector<uint8_t> &bytes) {
+        std::string temp = targets_[index] + ".XXXXXX";
+        int fd = mkstemp(temp.data());
+        if (fd < 0) fail(index);
+        temps_[index] = temp;
+        mode_t mask = umask(0);
+        umask(mask);
+        fchmod(fd, 0666 & ~mask);
+        size_t done = 0;
+        while (done < bytes.size()) {
+            ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) {
+                int e = errno;
+                close(fd);
+                errno = e;
+                fail(index);
+            }
+            done += size_t(n);
+        }
+        if (close(fd) != 0) fail(index);
+    }
+    void commit() {
+        for (size_t i = 0; i < targets_.size(); ++i) {
+            if (std::rename(temps_[i].c_str(), targets_[i].c_str()) != 0) fail(i);
+            temps_[i].clear();
+        }
+    }
+
+private:
+    [[noreturn]] void fail(size_t index) {
+        throw input_error(targets_[index], std::string("cannot write: ") + std::strerror(errno));
+    }
+    std::vector<std::string> targets_, temps_;
+};
+
+// One input, all its frames on `threads` threads, each with its own display
+// list.  A failing frame stops the others and leaves no file of the input.
+void draw_input(const Options &o, const std::string &input, const std::string &output,
+                int threads, bool show_progress) {
+    Scene scene;
+    build_scene(scene, o, input);
+    const Camera c = camera_of(scene, o);
+    if (!o.save.empty()) save_scene_of(scene, o, c);
+    Palette palette(o.ramp);
+    std::unique_ptr<FeatureEdges> edges;
+    if (o.edges) edges = std::make_unique<FeatureEdges>(*scene.dl);
+
+    const int workers = std::max(1, std::min(threads, o.frames));
+    std::vector<std::unique_ptr<Drawer>> drawers;
+    for (int w = 0; w < workers; ++w)
+        drawers.push_back(std::make_unique<Drawer>(scene, w > 0, o, palette, edges.get()));
+
+    const bool gif = is_gif(output);
+    std::vector<Picture> gif_frames(gif ? o.frames : 0);
+    std::vector<std::string> names;
+    for (int f = 0; !gif && f < o.frames; ++f) names.push_back(frame_file(output, f, o.frames));
+    Staged files(names);
+
+    Progress progress(o.frames, show_progress && o.frames > 1);
+    auto frame = [&](int worker, int f) {
+        FrameStats stats;
+        Picture picture = drawers[worker]->draw(c.rotation + 360 * f / o.frames, c.elevation,
+                                                c.moved, o.stats ? &stats : nullptr);
+        auto png_start = clock::now();
+        if (gif)
+            gif_frames[f] = std::move(picture);
+        else
+            files.write(f, encode_png(picture, o.transparent, o.png_level));
+        if (o.stats) print_stats(f, stats, gif ? 0.0 : ms_since(png_start));
+    };
+    rethrow_first(run_jobs(workers, o.frames, frame, true, [&](int done) { progress.done(done); }));
+    if (gif) {
+        auto gif_start = clock::now();
+        write_file(output, encode_gif(gif_frames, o.delay, o.transparent));
+        if (o.stats) std::printf("gif: %d frames in %.2f ms\n", o.frames, ms_since(gif_start));
+    } else {
+        files.commit();
+    }
+}
+
+// The message of a failed input, as the tool prints it.
+std::string reason(const std::exception_ptr &failure, const std::string &input) {
+    try {
+        std::rethrow_exception(failure);
+    } catch (const std::bad_alloc &) {
+        return (input.empty() ? "built-in scene" : input) + ": not enough memory";
+    } catch (const std::exception &e) {
+        return e.what();
+    }
+}
+
 int run(int argc, char **argv) {
     Options o = parse_options(argc, argv);
     if (o.help) {
-        std::fputs(usage_text(), stdout);
+        std::fputs(usage_text(*o.help), stdout);
         return 0;
     }
     if (o.version) {
         std::puts("vivavoru61-render 0.1.0");
         return 0;
     }
-
-    Scene scene;
-    build_scene(scene, o);
-    displist *dl = scene.dl;
-    Palette palette(o.ramp);
-    FrameRenderer renderer(*dl, palette, o.cull);
-    const bool zbuffered = (dl->flags & DL_ZBUFFER) != 0;
-    std::vector<uint32_t> canvas(zbuffered ? 0 : size_t(dl->width) * dl->height);
-
-    // A stored scene keeps its camera unless the command line moves it.
-    const bool kept = scene.from_file;
-    const bool moved = !kept || o.rotate || o.elevate || o.distance || o.perspective ||
-                       o.frames > 1;
-    const int32_t rotation = o.rotate.value_or(kept ? dl->rot_angle : default_rotation);
-    const int32_t elevation = o.elevate.value_or(kept ? dl->elev_angle : default_elevation);
-
-    Progress progress(o.frames, o.frames > 1 && isatty(STDERR_FILENO) &&
-                                    !(o.stats && isatty(STDOUT_FILENO)));
-    for (int f = 0; f < o.frames; ++f) {
-        aim(dl, o, scene.bounds, rotation + 360 * f / o.frames, elevation, moved);
-        FrameStats stats = zbuffered ? renderer.draw_zbuffer(o.stats)
-                                     : renderer.draw_device_context(canvas.data(),
-                                                                    o.background, o.stats);
-        auto png_start = std::chrono::steady_clock::now();
-        const uint32_t *pixels = zbuffered ? scene.zb->color : canvas.data();
-        write_png(frame_file(o.output, f, o.frames), pixels, dl->width, dl->height, dl->width);
-        double png_ms = std::chrono::duration<double, std::milli>(
-                            std::chrono::steady_clock::now() - png_start).count();
-        if (f == 0 && !o.save.empty()) save_scene(dl, o.save);
-        if (o.stats) print_stats(f, stats, png_ms);
-        progress.done(f + 1);
+    apply_thumbnail(o);
+    const int threads = o.jobs > 0 ? o.jobs : default_jobs();
+    const bool terminal = isatty(STDERR_FILENO) && !(o.stats && isatty(STDOUT_FILENO));
+    const std::vector<std::string> outputs = output_names(o.inputs, o.output);
+    if (o.inputs.size() <= 1) {
+        draw_input(o, o.inputs.empty() ? "" : o.inputs[0], outputs[0], threads, terminal);
+        return 0;
     }
-    return 0;
+
+    // A batch: each input on a thread of its own, every failure reported.
+    const int n = static_cast<int>(o.inputs.size());
+    Progress progress(n, terminal);
+    JobResults results = run_jobs(
+        threads, n, [&](int, int i) { draw_input(o, o.inputs[i], outputs[i], 1, false); }, false,
+        [&](int done) { progress.done(done); });
+    int failed = 0;
+    for (int i = 0; i < n; ++i) {
+        if (!results[i]) continue;
+        ++failed;
+        std::fprintf(stderr, "vivavoru61-render: %s\n", reason(results[i], o.inputs[i]).c_str());
+    }
+    if (failed)
+        std::fprintf(stderr, "vivavoru61-render: %d of %d inputs failed\n", failed, n);
+    return failed ? exit_input_error : 0;
 }
 
 }  // namespace
@@ -169,6 +330,9 @@ int main(int argc, char **argv) {
         return exit_input_error;
     } catch (const std::bad_alloc &) {
         std::fprintf(stderr, "vivavoru61-render: not enough memory\n");
+        return exit_input_error;
+    } catch (const std::exception &e) {
+        std::fprintf(stderr, "vivavoru61-render: %s\n", e.what());
         return exit_input_error;
     }
 }

@@ -4,45 +4,83 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
-#include <vector>
+#include <csetjmp>
+#include <new>
 
 #include "atomic_file.h"
 #include "errors.h"
 
 namespace render {
+namespace {
 
-void write_png(const std::string &path, const uint32_t *pixels, int32_t width,
-               int32_t height, int32_t stride) {
-    std::vector<uint8_t> rgb(static_cast<size_t>(width) * height * 3);
-    uint8_t *out = rgb.data();
-    for (int32_t y = 0; y < height; ++y) {
-        const uint32_t *row = pixels + static_cast<size_t>(y) * stride;
-        for (int32_t x = 0; x < width; ++x) {
-            *out++ = static_cast<uint8_t>(row[x] >> 16);
-            *out++ = static_cast<uint8_t>(row[x] >> 8);
-            *out++ = static_cast<uint8_t>(row[x]);
+void append(png_structp png, png_bytep data, png_size_t size) {
+    auto *out = static_cast<std::vector<uint8_t> *>(png_get_io_ptr(png));
+    out->insert(out->end(), data, data + size);
+}
+
+void no_flush(png_structp) {}
+
+void quiet(png_structp, png_const_charp) {}
+
+// Encodes into out; false when libpng gave up (it returns here through its
+// jump buffer, which this frame set, so no destructor is skipped).
+bool encode(png_structp png, png_infop info, const Picture &picture, bool alpha, int level,
+            std::vector<uint8_t> &row) {
+    if (setjmp(png_jmpbuf(png))) return false;
+    png_set_IHDR(png, info, uint32_t(picture.width), uint32_t(picture.height), 8,
+                 alpha ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_set_compression_level(png, level);
+    png_set_filter(png, PNG_FILTER_TYPE_BASE,
+                   level == 0   ? PNG_FILTER_NONE
+                   : level <= 3 ? PNG_FILTER_SUB
+                                : PNG_ALL_FILTERS);
+    png_write_info(png, info);
+    for (int32_t y = 0; y < picture.height; ++y) {
+        const uint32_t *p = picture.argb.data() + size_t(y) * picture.width;
+        uint8_t *o = row.data();
+        for (int32_t x = 0; x < picture.width; ++x) {
+            *o++ = static_cast<uint8_t>(p[x] >> 16);
+            *o++ = static_cast<uint8_t>(p[x] >> 8);
+            *o++ = static_cast<uint8_t>(p[x]);
+            if (alpha) *o++ = static_cast<uint8_t>(p[x] >> 24);
         }
+        png_write_row(png, row.data());
     }
+    png_write_end(png, nullptr);
+    return true;
+}
 
-    AtomicFile file(path);
-    FILE *stream = fdopen(dup(file.fd()), "wb");
-    if (!stream) throw input_error(path, std::string("cannot write: ") + std::strerror(errno));
-    png_image image;
-    std::memset(&image, 0, sizeof image);
-    image.version = PNG_IMAGE_VERSION;
-    image.width = static_cast<png_uint_32>(width);
-    image.height = static_cast<png_uint_32>(height);
-    image.format = PNG_FORMAT_RGB;
-    bool written = png_image_write_to_stdio(&image, stream, 0, rgb.data(), 0, nullptr) != 0;
-    std::string why = written ? "" : image.message;
-    png_image_free(&image);
-    if (std::fclose(stream) != 0 && written) {
-        why = std::strerror(errno);
-        written = false;
+}  // namespace
+
+std::vector<uint8_t> encode_png(const Picture &picture, bool alpha, int level) {
+    const int channels = alpha ? 4 : 3;
+    std::vector<uint8_t> row(size_t(picture.width) * channels);
+    std::vector<uint8_t> out;
+    out.reserve(size_t(picture.width) * picture.height / 4 + 1024);
+
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, quiet);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    bool done = false;
+    if (info) {
+        png_set_write_fn(png, &out, append, no_flush);
+        done = encode(png, info, picture, alpha, level, row);
     }
-    if (!written) throw input_error(path, "cannot write: " + why);
+    png_destroy_write_struct(&png, info ? &info : nullptr);
+    if (!done) throw std::bad_alloc();  // encoding into memory fails only for want of it
+    return out;
+}
+
+void write_file(const std::string &path, const std::vector<uint8_t> &bytes) {
+    AtomicFile file(path);
+    size_t done = 0;
+    while (done < bytes.size()) {
+        ssize_t n = ::write(file.fd(), bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) throw input_error(path, std::string("cannot write: ") + std::strerror(errno));
+        done += size_t(n);
+    }
     file.commit();
 }
 

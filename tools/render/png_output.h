@@ -1,16 +1,23 @@
-// PNG files of 0x00RRGGBB pixel planes.
+// PNG files of pictures.
 #pragma once
 
 #include <cstdint>
 #include <string>
+#include <vector>
+
+#include "picture.h"
 
 namespace render {
 
-// Writes width x height pixels, rows `stride` pixels apart, as an 8-bit RGB
-// PNG.  The image goes to a temporary file beside `path` that is renamed
-// over it once complete, so a failed run never leaves a partial image.
-// Throws input_error naming the file.
-void write_png(const std::string &path, const uint32_t *pixels, int32_t width,
-               int32_t height, int32_t stride);
+// The picture as PNG bytes: 8-bit RGB, or RGBA with `alpha`.  `level` is
+// zlib's, 0..9.  The row filter follows the level: none at 0, the Sub filter
+// (the cheapest one that pays on drawn pictures) up to 3, and libpng's
+// adaptive choice of all five above.
+std::vector<uint8_t> encode_png(const Picture &picture, bool alpha, int level);
+
+// Writes the bytes to a temporary file beside `path` that is renamed over
+// it once complete, so a failed run never leaves a partial file.  Throws
+// input_error naming the file.
+void write_file(const std::string &path, const std::vector<uint8_t> &bytes);
 
 }  // namespace render

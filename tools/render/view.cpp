@@ -57,7 +57,8 @@ void aim(displist *dl, const Options &o, const Bounds &b, int32_t rotation,
     // The view direction in world space is the inverse rotation of +vy:
     // (cos e sin r, cos e cos r, -sin e).  The eye stands back from the
     // centre against it.
-    double d = eye_distance(o, dl->lens) * b.radius;
+    double d = !o.distance && b.eye_distance > 0 ? b.eye_distance
+                                                 : eye_distance(o, dl->lens) * b.radius;
     double sr = dl->rot_sin / 1000.0, cr = dl->rot_cos / 1000.0;
     double se = dl->elev_sin / 1000.0, ce = dl->elev_cos / 1000.0;
     dl->eye_x = static_cast<int32_t>(std::lround(b.centre[0] - d * ce * sr));

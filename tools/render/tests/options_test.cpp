@@ -29,8 +29,8 @@ std::string refusal(std::initializer_list<const char *> args) {
 
 TEST(RenderOptions, DefaultsLeaveEveryViewSettingOpen) {
     Options o = parse({});
-    EXPECT_EQ(o.input, "");
-    EXPECT_EQ(o.output, "render.png");
+    EXPECT_TRUE(o.inputs.empty());
+    EXPECT_EQ(o.output, "");  // render.png, or {name}.png for a batch
     EXPECT_FALSE(o.width || o.rotate || o.elevate || o.perspective || o.lens || o.distance ||
                  o.view_size || o.pan || o.light || o.device_context);
     EXPECT_EQ(o.frames, 1);
@@ -41,7 +41,7 @@ TEST(RenderOptions, ValuesAreStoredAsGiven) {
                        "10", "--perspective", "--lens", "150", "--distance", "3.5", "--pan",
                        "100,-200", "--light", "90,-30", "--background", "ff8000", "--ramp",
                        "000000:ffffff", "--dc", "--frames", "12", "--save", "s.vvs", "--stats"});
-    EXPECT_EQ(o.input, "mesh.obj");
+    EXPECT_EQ(o.inputs, std::vector<std::string>{"mesh.obj"});
     EXPECT_EQ(o.output, "out.png");
     EXPECT_EQ(*o.width, 1024);
     EXPECT_EQ(*o.height, 768);
@@ -85,7 +85,6 @@ TEST(RenderOptions, RefusalsNameTheOptionAndTheRange) {
         {{"-x"}, "unknown option -x (see --help)"},
         {{"--output"}, "option --output needs a value"},
         {{"--stats=yes"}, "option --stats takes no value"},
-        {{"a.obj", "b.obj"}, "more than one input file: a.obj and b.obj"},
         {{"-o", "x.png", "--save", "x.png"}, "--save and --output name the same file: x.png"},
     };
     for (const Case &c : cases) EXPECT_EQ(refusal(c.args), c.message);
