@@ -65,9 +65,7 @@ Drawer::Drawer(Scene &scene, bool copy, const Options &o, const Palette &palette
     displist &dl = *scene_->dl;
     renderer_ = std::make_unique<FrameRenderer>(dl, palette, o.cull);
     renderer_->set_line_width(scene_->aa);
-    // The sides lie a little in front of their plates: enough to beat the
-    // rounding of the depth, far less than any part is thick.
-    if (edges) renderer_->set_edges(edges, *o.edges, int32_t(world_radius / 400));
+    if (edges) renderer_->set_edges(edges, *o.edges);
     if (!(dl.flags & DL_ZBUFFER)) canvas_.resize(size_t(dl.width) * dl.height);
 }
 

@@ -90,8 +90,11 @@ void side_record(uint8_t *rec, int32_t from, int32_t to) {
 }
 
 void wide_line(zbuffer *zb, clip_vertex *v, int32_t n, uint32_t colour, int32_t width,
-               int32_t bias) {
-    for (int32_t k = 0; k < n; ++k) v[k].depth -= bias;
+               DepthBias bias) {
+    if (bias.units != 0 || bias.per_depth != 0)
+        for (int32_t k = 0; k < n; ++k)
+            v[k].depth = static_cast<int32_t>(
+                std::max(double(INT32_MIN), v[k].depth - bias.units - bias.per_depth * v[k].depth));
     zbuffer_poly_line(zb, v, n, colour, 0);
     if (width <= 1 || n < 2) return;
     // Across the line: sideways for a steep one, downwards for a flat one.

@@ -39,11 +39,15 @@ private:
 // clipping.
 void side_record(uint8_t *rec, int32_t from, int32_t to);
 
+// How much nearer than it lies a line is drawn: units plus per_depth times
+// its depth (a perspective view's pixels grow with the depth).
+struct DepthBias {
+    double units = 0, per_depth = 0;
+};
+
 // A clipped line of n vertices drawn `width` pixels wide into the z-buffer,
-// `bias` depth units nearer than it lies, so that a side wins over the
-// plates it borders while whatever lies in front still hides it.  Moves the
-// vertices.
+// moved nearer by the bias.  Moves the vertices.
 void wide_line(zbuffer *zb, clip_vertex *v, int32_t n, uint32_t colour, int32_t width,
-               int32_t bias);
+               DepthBias bias);
 
 }  // namespace render

@@ -54,7 +54,8 @@ void fill(zbuffer *zb, clip_vertex *v, int32_t n, uint32_t colour) {
 FrameRenderer::FrameRenderer(displist &dl, const Palette &palette, bool cull)
     : dl_(dl), palette_(palette), cull_(cull), front_(dl.object_count),
       verts_(largest_clip), points_(largest_clip), depths_(largest_clip),
-      side_rec_(std::max<size_t>(dl.object_size, sizeof(object_vector)), 0) {
+      side_rec_(std::max<size_t>(dl.object_size, sizeof(object_vector)), 0),
+      drawn_(dl.object_count) {
     order_.reserve(dl.object_count);
 }
 
@@ -90,6 +91,7 @@ FrameStats FrameRenderer::draw_zbuffer(bool count_pixels) {
     FrameStats s = prepare(!cull_);
     auto mark = clock::now();
     zbuffer *zb = dl_.zbuffer;
+    if (edges_) std::fill(drawn_.begin(), drawn_.end(), 0);
     for (int32_t i = 0; i < dl_.object_count; ++i) {
         const void *rec = object_get_ptr(dl_.objects, i, dl_.object_size);
         uint16_t kind = kind_of(rec);
@@ -99,14 +101,16 @@ FrameStats FrameRenderer::draw_zbuffer(bool count_pixels) {
             if (n < 3) continue;
             fill(zb, verts_.data(), n, palette_.plate_colour(dl_, value1_of(rec), shade_of(rec)));
             ++s.plates_drawn;
-            if (edges_) draw_sides_zbuffer(i);
+            if (edges_) drawn_[i] = 1;
         } else if (kind == OBJ_VECTOR) {
             int32_t n = disp_clip_vector_slow(&dl_, rec, verts_.data(), depths_.data());
             if (n < 2) continue;
-            wide_line(zb, verts_.data(), n, palette_.vector_colour(value1_of(rec)), line_width_, 0);
+            wide_line(zb, verts_.data(), n, palette_.vector_colour(value1_of(rec)), line_width_,
+                      {});
             ++s.vectors_drawn;
         }
     }
+    if (edges_) draw_sides_zbuffer();
     s.draw = ms_since(mark);
     s.total = std::chrono::duration<double, std::milli>(clock::now() - start).count();
     if (count_pixels) {
@@ -169,12 +173,24 @@ FrameStats FrameRenderer::draw_device_context(uint32_t *pixels, bool count_pixel
     return s;
 }
 
-void FrameRenderer::draw_sides_zbuffer(int32_t object) {
-    for (const FeatureEdges::Side *side = edges_->begin(object); side != edges_->end(object);
-         ++side) {
-        side_record(side_rec_.data(), side->from, side->to);
-        int32_t n = disp_clip_vector_slow(&dl_, side_rec_.data(), verts_.data(), depths_.data());
-        if (n >= 2) wide_line(dl_.zbuffer, verts_.data(), n, edge_colour_, line_width_, edge_bias_);
+// After all plates, against the finished depths: a side is drawn a little
+// in front of where it lies, by about two pixels of its plates' slant at
+// the steepest, so that it wins over the plates it borders while whatever
+// lies well in front still hides it.
+void FrameRenderer::draw_sides_zbuffer() {
+    DepthBias bias;
+    const double min_dim = std::min(dl_.width, dl_.height);
+    if (dl_.flags & DL_PERSPECTIVE)
+        bias.per_depth = 2.0 * line_width_ * 200 / (double(dl_.lens) * min_dim);
+    else
+        bias.units = 2.0 * line_width_ * dl_.view_size / min_dim;
+    for (int32_t i = 0; i < dl_.object_count; ++i) {
+        if (!drawn_[i]) continue;
+        for (const FeatureEdges::Side *side = edges_->begin(i); side != edges_->end(i); ++side) {
+            side_record(side_rec_.data(), side->from, side->to);
+            int32_t n = disp_clip_vector_slow(&dl_, side_rec_.data(), verts_.data(), depths_.data());
+            if (n >= 2) wide_line(dl_.zbuffer, verts_.data(), n, edge_colour_, line_width_, bias);
+        }
     }
 }
 

@@ -38,11 +38,10 @@ public:
     static constexpr uint32_t unwritten = 0xff000000u;
     FrameStats draw_device_context(uint32_t *pixels, bool count_pixels);
 
-    // Outlines the feature sides of every plate drawn, in `colour`; in the
-    // z-buffer `bias` depth units nearer than they lie, so that they win
-    // over the plates they border.  Null: none.
-    void set_edges(const FeatureEdges *edges, uint32_t colour, int32_t bias) {
-        edges_ = edges, edge_colour_ = colour, edge_bias_ = bias;
+    // Outlines the feature sides of every plate drawn, in `colour`.  Null:
+    // none.
+    void set_edges(const FeatureEdges *edges, uint32_t colour) {
+        edges_ = edges, edge_colour_ = colour;
     }
     // Vectors and sides are drawn this many pixels wide (a picture drawn
     // larger to be filtered down keeps its lines one final pixel wide).
@@ -51,7 +50,7 @@ public:
 private:
     // The steps both paths share, up to the shading of the plates drawn.
     FrameStats prepare(bool back_faces);
-    void draw_sides_zbuffer(int32_t object);
+    void draw_sides_zbuffer();
     void draw_sides_dc(void *dc, int32_t object);
     void draw_line_dc(void *dc, int32_t n, uint32_t colorref);
 
@@ -66,7 +65,7 @@ private:
     std::vector<uint8_t> side_rec_;   // a vector record for one side at a time
     const FeatureEdges *edges_ = nullptr;
     uint32_t edge_colour_ = 0;
-    int32_t edge_bias_ = 0;
+    std::vector<uint8_t> drawn_;      // per object: a plate the z-buffer drew
     int32_t line_width_ = 1;
 };
 

@@ -138,10 +138,20 @@ void build_scene(Scene &scene, const Options &o, const std::string &input) {
     // purpose, and a scene file keeps its stored framing.
     if (o.fit.value_or(!input.empty() && !scene.from_file)) {
         const Camera c = camera_of(scene, o);
-        Framing f = fit_framing(dl, scene.bounds.centre, fit_angles(c.rotation, c.elevation, o.frames));
+        const auto angles = fit_angles(c.rotation, c.elevation, o.frames);
         if (dl->flags & DL_PERSPECTIVE) {
+            // The eye keeps the distance it would have (and so the look of
+            // the perspective) and the lens zooms, unless the lens is given
+            // and the distance free: then the eye comes as near as fits.
+            const bool by_lens = !o.lens || o.distance;
+            const double d = by_lens ? eye_distance_radii(o, dl->lens) * scene.bounds.radius : 0;
+            Framing f = fit_framing(dl, scene.bounds.centre, angles, d, !o.lens);
             scene.bounds.eye_distance = f.eye_distance;
+            scene.bounds.eye_shift[0] = f.shift_x;
+            scene.bounds.eye_shift[1] = f.shift_z;
+            if (f.lens) dl->lens = f.lens;
         } else {
+            Framing f = fit_framing(dl, scene.bounds.centre, angles, 0, false);
             if (!o.view_size) displist_set_view_size(dl, f.view_size);
             if (!o.pan) displist_set_pan(dl, f.pan_x, f.pan_z);
         }

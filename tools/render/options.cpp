@@ -43,22 +43,24 @@ const char usage_view[] =
     "      --no-fit          frame the bounding sphere instead\n"
     "      --parallel        parallel view (the default)\n"
     "      --perspective     perspective view\n"
-    "      --lens N          perspective lens, 20..1000; 100 shows 90 degrees (default 200)\n"
+    "      --lens N          perspective lens, 20..1000, 100 shows 90 degrees\n"
+    "                        (default 200)\n"
     "      --distance R      eye distance in scene radii, 1.1..100 (default: fitted,\n"
     "                        without --fit lens / 75)\n"
     "      --view-size N     parallel view extent in world units, 500..50000\n"
     "                        (default: fitted, without --fit 8800)\n"
     "      --pan X,Z         parallel pan in world units, -18500..18500 each\n"
     "                        (default: fitted, without --fit 0,0)\n"
-    "      --z-up            the mesh's vertical axis is z (default for STL, 3MF, AMF)\n"
-    "      --y-up            the mesh's vertical axis is y (default for the others)\n"
-    "      --light AZ,EL     light azimuth -360..360 and elevation -90..90 (default 135,-45)\n";
+    "      --z-up            the mesh's vertical axis is z (default: STL, 3MF, AMF)\n"
+    "      --y-up            the mesh's vertical axis is y (default: other meshes)\n"
+    "      --light AZ,EL     light azimuth -360..360 and elevation -90..90\n"
+    "                        (default 135,-45)\n";
 
 const char usage_picture[] =
     "Picture options of vivavoru61-render:\n"
     "\n"
     "      --background RGB  background colour as RRGGBB (default 1c2026)\n"
-    "      --transparent     RGBA image, alpha 0 where nothing was drawn (default off)\n"
+    "      --transparent     RGBA, alpha 0 where nothing was drawn (default off)\n"
     "      --ramp RAMP       colours of the shade range, dark to light: grey, clay,\n"
     "                        steel, heat, or RRGGBB:RRGGBB[:...] (default clay)\n"
     "      --aa N            anti-aliasing: draw N x N times larger and average each\n"
@@ -73,7 +75,7 @@ const char usage_output[] =
     "Output options of vivavoru61-render:\n"
     "\n"
     "      --png-level N     PNG compression, 0..9 (default 1: fast; 9 is smallest)\n"
-    "      --delay MS        GIF frame delay, 20..10000 ms in steps of 10 (default 40)\n"
+    "      --delay MS        GIF frame delay, 20..10000 ms, steps of 10 (default 40)\n"
     "      --save FILE       store the rendered scene as a scene file\n"
     "\n"
     "Several inputs make a batch: each is drawn on its own, -o DIR/ writes\n"
@@ -243,6 +245,12 @@ const char *usage_text(const std::string &group) {
     if (group == "picture") return usage_picture;
     if (group == "output") return usage_output;
     return nullptr;
+}
+
+std::vector<std::string> option_names() {
+    std::vector<std::string> names;
+    for (const Known &k : known) names.push_back(k.long_name);
+    return names;
 }
 
 std::vector<std::string> help_groups() { return {"", "view", "picture", "output"}; }

@@ -56,6 +56,9 @@ Options parse_options(int argc, const char *const *argv);
 // The text printed by --help[=GROUP]; null for an unknown group.
 const char *usage_text(const std::string &group);
 
+// The long names of every option, for checking the help.
+std::vector<std::string> option_names();
+
 // The names of the help groups, in order, the first one being "".
 std::vector<std::string> help_groups();
 

@@ -13,6 +13,7 @@ struct Bounds {
     double centre[3] = {0, 0, 0};
     double radius = 1;
     double eye_distance = 0;  // perspective, world units; 0: from the radius
+    double eye_shift[2] = {0, 0};  // perspective: the eye moved right and up
 };
 
 // Owns the display list and the z-buffer; the display list only refers to

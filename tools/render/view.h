@@ -17,6 +17,10 @@ constexpr int32_t default_elevation = 25;
 // back-face test stay well inside 32 bits.
 constexpr int32_t world_radius = 4000;
 
+// The perspective eye's distance from the centre without --fit, in radii of
+// the scene: --distance, else from the lens.
+double eye_distance_radii(const Options &o, int32_t lens);
+
 // Window size, drawing path, projection, lens, view size, pan and light:
 // from the options, else as the scene file stored them (kept), else the
 // renderer's defaults.
