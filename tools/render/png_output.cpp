@@ -32,10 +32,10 @@ bool encode(png_structp png, png_infop info, const Picture &picture, bool alpha,
                  alpha ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_set_compression_level(png, level);
-    png_set_filter(png, PNG_FILTER_TYPE_BASE,
-                   level == 0   ? PNG_FILTER_NONE
-                   : level <= 3 ? PNG_FILTER_SUB
-                                : PNG_ALL_FILTERS);
+    // No row filter: flat-shaded pictures are runs of a few colours, which
+    // deflate matches best as they are.  Measured at 1024 x 768, every
+    // filter made the files larger and the encoding slower at every level.
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
     png_write_info(png, info);
     for (int32_t y = 0; y < picture.height; ++y) {
         const uint32_t *p = picture.argb.data() + size_t(y) * picture.width;

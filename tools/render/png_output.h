@@ -9,10 +9,8 @@
 
 namespace render {
 
-// The picture as PNG bytes: 8-bit RGB, or RGBA with `alpha`.  `level` is
-// zlib's, 0..9.  The row filter follows the level: none at 0, the Sub filter
-// (the cheapest one that pays on drawn pictures) up to 3, and libpng's
-// adaptive choice of all five above.
+// The picture as PNG bytes: 8-bit RGB, or RGBA with `alpha`, unfiltered
+// rows.  `level` is zlib's, 0..9.
 std::vector<uint8_t> encode_png(const Picture &picture, bool alpha, int level);
 
 // Writes the bytes to a temporary file beside `path` that is renamed over
