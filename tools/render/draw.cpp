@@ -54,16 +54,16 @@ void attach_zbuffer(Scene &scene, uint32_t background) {
     dl->zbuffer = scene.zb;
 }
 
-Drawer::Drawer(Scene &scene, bool copy, const Options &o, const Palette &palette,
-               const FeatureEdges *edges)
-    : scene_(&scene), o_(o) {
+Drawer::Drawer(Scene &scene, bool copy, const Options &o, const DrawSettings &draw,
+               const Palette &palette, const FeatureEdges *edges)
+    : scene_(&scene), o_(o), background_(draw.background) {
     if (copy) {
         copy_scene(scene, own_);
-        if (scene.zb) attach_zbuffer(own_, o.background);
+        if (scene.zb) attach_zbuffer(own_, draw.background);
         scene_ = &own_;
     }
     displist &dl = *scene_->dl;
-    renderer_ = std::make_unique<FrameRenderer>(dl, palette, o.cull);
+    renderer_ = std::make_unique<FrameRenderer>(dl, palette, draw.cull);
     renderer_->set_line_width(scene_->aa);
     if (edges) renderer_->set_edges(edges, *o.edges);
     if (!(dl.flags & DL_ZBUFFER)) canvas_.resize(size_t(dl.width) * dl.height);
@@ -82,7 +82,7 @@ Picture Drawer::draw(int32_t rotation, int32_t elevation, bool moved, FrameStats
     } else {
         s = renderer_->draw_device_context(canvas_.data(), count);
         big = picture_from_canvas(canvas_.data(), dl->width, dl->height,
-                                  FrameRenderer::unwritten, o_.background, o_.transparent);
+                                  FrameRenderer::unwritten, background_, o_.transparent);
     }
     if (stats) *stats = s;
     if (scene_->aa > 1) return downsample(big, scene_->aa);

@@ -9,6 +9,7 @@
 #include "picture.h"
 #include "ramp.h"
 #include "scene.h"
+#include "scene_file.h"
 
 namespace render {
 
@@ -17,8 +18,8 @@ public:
     // Draws the scene itself, or (copy) a copy of its display list with a
     // z-buffer of its own, so that drawers on different threads share
     // nothing but the tables they only read.  edges may be null.
-    Drawer(Scene &scene, bool copy, const Options &o, const Palette &palette,
-           const FeatureEdges *edges);
+    Drawer(Scene &scene, bool copy, const Options &o, const DrawSettings &draw,
+           const Palette &palette, const FeatureEdges *edges);
 
     // The picture seen from the angles (the camera moved there when
     // `moved`): drawn aa times larger, coverage taken, filtered down.
@@ -28,6 +29,7 @@ private:
     Scene *scene_;
     Scene own_;
     const Options &o_;
+    uint32_t background_;
     std::unique_ptr<FrameRenderer> renderer_;
     std::vector<uint32_t> canvas_;  // the device context's pixels
 };

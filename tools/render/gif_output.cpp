@@ -59,6 +59,31 @@ std::vector<uint32_t> cut_colours(const std::vector<Picture> &frames, bool trans
     std::vector<uint32_t> colours;
     for (int i = 0; i < size; ++i)
         colours.push_back(uint32_t(map[i].Red) << 16 | uint32_t(map[i].Green) << 8 | map[i].Blue);
+    // The cut works on five bits a channel, so its colours lie up to 7 off
+    // what they stand for: each becomes the mean of the sampled colours
+    // nearest to it (one step of Lloyd's refinement).
+    std::unordered_map<uint32_t, uint64_t> histogram;
+    for (size_t k = 0; k < r.size(); ++k) ++histogram[uint32_t(r[k]) << 16 | uint32_t(g[k]) << 8 | b[k]];
+    std::vector<uint64_t> sums(colours.size() * 4, 0);
+    for (const auto &[rgb, count] : histogram) {
+        int64_t best = INT64_MAX, at = 0;
+        for (size_t i = 0; i < colours.size(); ++i) {
+            int64_t dr = int64_t(rgb >> 16) - (colours[i] >> 16);
+            int64_t dg = int64_t(rgb >> 8 & 0xff) - (colours[i] >> 8 & 0xff);
+            int64_t db = int64_t(rgb & 0xff) - (colours[i] & 0xff);
+            int64_t d = dr * dr + dg * dg + db * db;
+            if (d < best) best = d, at = int64_t(i);
+        }
+        uint64_t *s = &sums[size_t(at) * 4];
+        s[0] += (rgb >> 16) * count, s[1] += (rgb >> 8 & 0xff) * count, s[2] += (rgb & 0xff) * count;
+        s[3] += count;
+    }
+    for (size_t i = 0; i < colours.size(); ++i) {
+        const uint64_t *s = &sums[i * 4];
+        if (s[3] == 0) continue;
+        auto mean = [&](int c) { return uint32_t((s[c] + s[3] / 2) / s[3]); };
+        colours[i] = mean(0) << 16 | mean(1) << 8 | mean(2);
+    }
     return colours;
 }
 

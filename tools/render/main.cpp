@@ -15,8 +15,10 @@
 #include <memory>
 #include <mutex>
 #include <new>
+#include <optional>
 #include <vector>
 
+#include "atomic_file.h"
 #include "batch.h"
 #include "demo_scene.h"
 #include "draw.h"
@@ -25,6 +27,7 @@
 #include "fit.h"
 #include "frame.h"
 #include "gif_output.h"
+#include "input_limits.h"
 #include "jobs.h"
 #include "mesh_import.h"
 #include "options.h"
@@ -46,6 +49,16 @@ double ms_since(clock::time_point start) {
     return std::chrono::duration<double, std::milli>(clock::now() - start).count();
 }
 
+std::mutex print_lock;
+
+// A line on standard output; whole, when threads print at once.
+template <typename... Args>
+void print_line(const char *format, Args... args) {
+    std::lock_guard<std::mutex> lock(print_lock);
+    std::printf(format, args...);
+    std::fflush(stdout);
+}
+
 // The supersampling when --aa is not given; see README.md for the
 // measurement that chose it.
 constexpr int default_aa = 2;
@@ -55,14 +68,44 @@ bool is_scene_file(const std::string &path) {
 }
 
 // A file the importer could not open would only get its generic message.
+// The kind is checked before the open, and the open does not wait, so a
+// FIFO is refused at once instead of blocking for a writer.
 void check_readable(const std::string &path) {
-    int fd = open(path.c_str(), O_RDONLY);
-    if (fd < 0) throw input_error(path, std::string("cannot open: ") + std::strerror(errno));
     struct stat st;
+    if (stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
+        throw input_error(path, "cannot read: not a regular file");
+    int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) throw input_error(path, std::string("cannot open: ") + std::strerror(errno));
     bool regular = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
     close(fd);
     if (!regular) throw input_error(path, "cannot read: not a regular file");
     if (st.st_size == 0) throw input_error(path, "the file is empty");
+}
+
+// The colours and culling of the picture: the command line's, else those a
+// scene file stored after its scene, else the defaults.
+DrawSettings draw_settings(const Options &o, const std::optional<DrawSettings> &stored) {
+    DrawSettings d;
+    d.ramp = !o.ramp.empty() ? o.ramp : stored ? stored->ramp : default_model_ramp();
+    d.background = o.background.value_or(stored ? stored->background : default_background);
+    d.cull = o.cull || (stored && stored->cull);
+    return d;
+}
+
+// Options that change nothing in the view drawn get a warning (the view of
+// a scene file is known only once it is read, so they are no usage error).
+void warn_about_idle_options(const Options &o, const displist *dl) {
+    const bool perspective = (dl->flags & DL_PERSPECTIVE) != 0;
+    const std::pair<bool, const char *> idle[] = {
+        {o.lens && !perspective, "--lens"},
+        {o.distance && !perspective, "--distance"},
+        {o.view_size && perspective, "--view-size"},
+        {o.pan && perspective, "--pan"},
+    };
+    for (const auto &[unused, name] : idle)
+        if (unused)
+            std::fprintf(stderr, "vivavoru61-render: warning: %s has no effect in a %s view\n",
+                         name, perspective ? "perspective" : "parallel");
 }
 
 // The centre and radius of a scene's points, for aiming the camera at it.
@@ -87,6 +130,21 @@ Bounds bounds_of(const displist *dl) {
     return b;
 }
 
+// Imports the mesh within the memory budget: a file that claims more than
+// it holds is refused by its header where the format has one, else by the
+// budget as soon as the importer asks for too much.
+void import_bounded(displist *dl, const Options &o, const std::string &input) {
+    check_header_claims(input);
+    try {
+        QuietStandardError quiet;
+        import_mesh(dl, input, world_radius, o.z_up.value_or(z_up_by_format(input)));
+    } catch (const std::bad_alloc &) {
+        int64_t budget = o.max_memory ? o.max_memory : default_memory_budget();
+        throw input_error(input, "the import needs more than the memory budget of " +
+                                     std::to_string(budget >> 20) + " MiB (--max-memory)");
+    }
+}
+
 // Where the frames look from.  A stored scene keeps its camera unless the
 // command line moves it.
 struct Camera {
@@ -105,15 +163,17 @@ Camera camera_of(const Scene &scene, const Options &o) {
 }
 
 // Create, size, angles, settings, then tables, points and objects; then the
-// framing, the supersampled size and the z-buffer.
-void build_scene(Scene &scene, const Options &o, const std::string &input) {
+// framing, the supersampled size and the z-buffer.  Returns the drawing
+// settings of the picture.
+DrawSettings build_scene(Scene &scene, const Options &o, const std::string &input) {
     auto start = clock::now();
     scene.dl = displist_create(nullptr);
     if (!scene.dl) throw std::bad_alloc();
     displist *dl = scene.dl;
+    std::optional<DrawSettings> stored;
     if (!input.empty()) check_readable(input);
     if (is_scene_file(input)) {
-        open_scene(dl, input);
+        stored = open_scene(dl, input);
         scene.from_file = true;
         scene.bounds = bounds_of(dl);
         apply_settings(dl, o, scene.bounds, true);
@@ -125,10 +185,10 @@ void build_scene(Scene &scene, const Options &o, const std::string &input) {
         if (input.empty())
             build_demo_scene(dl, world_radius);
         else
-            import_mesh(dl, input, world_radius, o.z_up.value_or(z_up_by_format(input)));
+            import_bounded(dl, o, input);
     }
     if (o.stats)
-        std::printf("%s: %d points, %d objects, read in %.2f ms\n",
+        print_line("%s: %d points, %d objects, read in %.2f ms\n",
                     input.empty() ? "built-in scene" : input.c_str(), dl->point_count,
                     dl->object_count, ms_since(start));
     scene.width = dl->width;
@@ -161,101 +221,70 @@ void build_scene(Scene &scene, const Options &o, const std::string &input) {
     scene.aa = std::max(1, std::min(o.aa.value_or(default_aa),
                                     8192 / std::max(scene.width, scene.height)));
     displist_set_size(dl, scene.width * scene.aa, scene.height * scene.aa);
-    if (dl->flags & DL_ZBUFFER) attach_zbuffer(scene, o.background);
+    const DrawSettings draw = draw_settings(o, stored);
+    if (dl->flags & DL_ZBUFFER) attach_zbuffer(scene, draw.background);
+    return draw;
 }
 
 // The scene as drawn for frame 0, at the picture's size.
-void save_scene_of(Scene &scene, const Options &o, const Camera &c) {
+void save_scene_of(Scene &scene, const Options &o, const Camera &c, const DrawSettings &draw,
+                   OutputFile &file) {
     displist *dl = scene.dl;
     aim(dl, o, scene.bounds, c.rotation, c.elevation, c.moved);
     displist_set_size(dl, scene.width, scene.height);
-    save_scene(dl, o.save);
+    save_scene(dl, draw, file);
     displist_set_size(dl, scene.width * scene.aa, scene.height * scene.aa);
 }
 
-std::mutex print_lock;
-
 void print_stats(int frame, const FrameStats &s, double png_ms) {
-    std::lock_guard<std::mutex> lock(print_lock);
-    std::printf("frame %d: %d points, %d plates, %d plates drawn, %d vectors drawn, "
+    print_line("frame %d: %d points, %d plates, %d plates drawn, %d vectors drawn, "
                 "%lld pixels written; before_paint %.2f ms, transform %.2f ms, "
                 "depth %.2f ms, shade %.2f ms, clip+draw %.2f ms, frame %.2f ms, png %.2f ms\n",
                 frame, s.points, s.plates, s.plates_drawn, s.vectors_drawn,
                 static_cast<long long>(s.pixels), s.before_paint, s.transform, s.depth,
                 s.shade, s.draw, s.total, png_ms);
-    std::fflush(stdout);
 }
 
-// Files written under temporary names beside their targets and renamed
-// together once all are complete; destroyed before commit(), it removes
-// them.  Each index is written by one thread.
-class Staged {
-public:
-    explicit Staged(std::vector<std::string> targets)
-        : targets_(std::move(targets)), temps_(targets_.size()) {}
-    ~Staged() {
-        for (const std::string &t : temps_)
-            if (!t.empty()) unlink(t.c_str());
-    }
-    void write(size_t index, const std::vector<uint8_t> &bytes) {
-        std::string temp = targets_[index] + ".XXXXXX";
-        int fd = mkstemp(temp.data());
-        if (fd < 0) fail(index);
-        temps_[index] = temp;
-        mode_t mask = umask(0);
-        umask(mask);
-        fchmod(fd, 0666 & ~mask);
-        size_t done = 0;
-        while (done < bytes.size()) {
-            ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-            if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) {
-                int e = errno;
-                close(fd);
-                errno = e;
-                fail(index);
-            }
-            done += size_t(n);
-        }
-        if (close(fd) != 0) fail(index);
-    }
-    void commit() {
-        for (size_t i = 0; i < targets_.size(); ++i) {
-            if (std::rename(temps_[i].c_str(), targets_[i].c_str()) != 0) fail(i);
-            temps_[i].clear();
-        }
-    }
-
-private:
-    [[noreturn]] void fail(size_t index) {
-        throw input_error(targets_[index], std::string("cannot write: ") + std::strerror(errno));
-    }
-    std::vector<std::string> targets_, temps_;
+// The outputs of one input: its frames, or its one GIF, and its scene file.
+struct InputOutputs {
+    std::vector<OutputFile *> frames;
+    OutputFile *saved = nullptr;
 };
 
+// Registers the outputs of one input, before anything is drawn, so that a
+// target that cannot be written stops the work before it starts.
+InputOutputs register_outputs(OutputSet &set, const Options &o, const std::string &output) {
+    InputOutputs out;
+    if (is_gif(output))
+        out.frames.push_back(&set.add(output, ".gif"));
+    else
+        for (int f = 0; f < o.frames; ++f)
+            out.frames.push_back(&set.add(frame_file(output, f, o.frames), ".png"));
+    if (!o.save.empty()) out.saved = &set.add(o.save, ".vvs");
+    return out;
+}
+
 // One input, all its frames on `threads` threads, each with its own display
-// list.  A failing frame stops the others and leaves no file of the input.
-void draw_input(const Options &o, const std::string &input, const std::string &output,
+// list.  A failing frame stops the others; the caller then commits none of
+// the input's outputs.
+void draw_input(const Options &o, const std::string &input, const InputOutputs &out,
                 int threads, bool show_progress) {
     Scene scene;
-    build_scene(scene, o, input);
+    const DrawSettings draw = build_scene(scene, o, input);
+    warn_about_idle_options(o, scene.dl);
     const Camera c = camera_of(scene, o);
-    if (!o.save.empty()) save_scene_of(scene, o, c);
-    Palette palette(o.ramp);
+    if (out.saved) save_scene_of(scene, o, c, draw, *out.saved);
+    Palette palette(draw.ramp);
     std::unique_ptr<FeatureEdges> edges;
     if (o.edges) edges = std::make_unique<FeatureEdges>(*scene.dl);
 
     const int workers = std::max(1, std::min(threads, o.frames));
     std::vector<std::unique_ptr<Drawer>> drawers;
     for (int w = 0; w < workers; ++w)
-        drawers.push_back(std::make_unique<Drawer>(scene, w > 0, o, palette, edges.get()));
+        drawers.push_back(std::make_unique<Drawer>(scene, w > 0, o, draw, palette, edges.get()));
 
-    const bool gif = is_gif(output);
+    const bool gif = out.frames.size() == 1 && o.frames > 1;
     std::vector<Picture> gif_frames(gif ? o.frames : 0);
-    std::vector<std::string> names;
-    for (int f = 0; !gif && f < o.frames; ++f) names.push_back(frame_file(output, f, o.frames));
-    Staged files(names);
-
     Progress progress(o.frames, show_progress && o.frames > 1);
     auto frame = [&](int worker, int f) {
         FrameStats stats;
@@ -265,16 +294,14 @@ void draw_input(const Options &o, const std::string &input, const std::string &o
         if (gif)
             gif_frames[f] = std::move(picture);
         else
-            files.write(f, encode_png(picture, o.transparent, o.png_level));
+            write_output(*out.frames[f], encode_png(picture, o.transparent, o.png_level));
         if (o.stats) print_stats(f, stats, gif ? 0.0 : ms_since(png_start));
     };
     rethrow_first(run_jobs(workers, o.frames, frame, true, [&](int done) { progress.done(done); }));
     if (gif) {
         auto gif_start = clock::now();
-        write_file(output, encode_gif(gif_frames, o.delay, o.transparent));
-        if (o.stats) std::printf("gif: %d frames in %.2f ms\n", o.frames, ms_since(gif_start));
-    } else {
-        files.commit();
+        write_output(*out.frames[0], encode_gif(gif_frames, o.delay, o.transparent));
+        if (o.stats) print_line("gif: %d frames in %.2f ms\n", o.frames, ms_since(gif_start));
     }
 }
 
@@ -296,32 +323,54 @@ int run(int argc, char **argv) {
         return 0;
     }
     if (o.version) {
-        std::puts("vivavoru61-render 0.1.0");
+        std::puts("vivavoru61-render " VIVAVORU61_VERSION_STRING);
         return 0;
     }
     apply_thumbnail(o);
+    limit_memory(o.max_memory);
     const int threads = o.jobs > 0 ? o.jobs : default_jobs();
     const bool terminal = isatty(STDERR_FILENO) && !(o.stats && isatty(STDOUT_FILENO));
-    const std::vector<std::string> outputs = output_names(o.inputs, o.output);
+    const std::vector<std::string> names = output_names(o.inputs, o.output);
+
+    // Every output is known before anything is drawn.
+    OutputSet outputs;
     if (o.inputs.size() <= 1) {
-        draw_input(o, o.inputs.empty() ? "" : o.inputs[0], outputs[0], threads, terminal);
+        InputOutputs out = register_outputs(outputs, o, names[0]);
+        draw_input(o, o.inputs.empty() ? "" : o.inputs[0], out, threads, terminal);
+        outputs.commit();
         return 0;
     }
 
-    // A batch: each input on a thread of its own, every failure reported.
+    // A batch: each input on a thread of its own, every failure reported,
+    // the outputs of the inputs that succeeded put in place together.
     const int n = static_cast<int>(o.inputs.size());
+    std::vector<InputOutputs> out(n);
+    JobResults results(n);
+    for (int i = 0; i < n; ++i) {
+        try {
+            out[i] = register_outputs(outputs, o, names[i]);
+        } catch (const input_error &) {
+            results[i] = std::current_exception();
+        }
+    }
     Progress progress(n, terminal);
-    JobResults results = run_jobs(
-        threads, n, [&](int, int i) { draw_input(o, o.inputs[i], outputs[i], 1, false); }, false,
-        [&](int done) { progress.done(done); });
+    JobResults drawn = run_jobs(
+        threads, n,
+        [&](int, int i) {
+            if (!results[i]) draw_input(o, o.inputs[i], out[i], 1, false);
+        },
+        false, [&](int done) { progress.done(done); });
     int failed = 0;
     for (int i = 0; i < n; ++i) {
+        if (!results[i]) results[i] = drawn[i];
         if (!results[i]) continue;
         ++failed;
+        for (OutputFile *f : out[i].frames) outputs.drop(*f);
+        if (out[i].saved) outputs.drop(*out[i].saved);
         std::fprintf(stderr, "vivavoru61-render: %s\n", reason(results[i], o.inputs[i]).c_str());
     }
-    if (failed)
-        std::fprintf(stderr, "vivavoru61-render: %d of %d inputs failed\n", failed, n);
+    outputs.commit();
+    if (failed) std::fprintf(stderr, "vivavoru61-render: %d of %d inputs failed\n", failed, n);
     return failed ? exit_input_error : 0;
 }
 

@@ -10,6 +10,7 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <new>
 #include <unordered_map>
 #include <vector>
 
@@ -46,6 +47,10 @@ void import_mesh(displist *dl, const std::string &path, int32_t radius, bool z_u
     // Reading and post-processing separately tells a file without faces
     // (the post-processing refuses it) from one the importer cannot read.
     const aiScene *scene = importer.ReadFile(path, 0);
+    // The importer turns a failed allocation into its error text; the
+    // caller reports it against the memory budget.
+    if (!scene && std::strcmp(importer.GetErrorString(), "std::bad_alloc") == 0)
+        throw std::bad_alloc();
     if (!scene) throw input_error(path, std::string("cannot import: ") + importer.GetErrorString());
     bool drawable = false;
     for (unsigned m = 0; m < scene->mNumMeshes && !drawable; ++m)
@@ -57,6 +62,8 @@ void import_mesh(displist *dl, const std::string &path, int32_t radius, bool z_u
     // checks the indices it reads, which Assimp's joining, pre-transforming
     // and validation would each do again at a cost.
     scene = importer.ApplyPostProcessing(aiProcess_Triangulate);
+    if (!scene && std::strcmp(importer.GetErrorString(), "std::bad_alloc") == 0)
+        throw std::bad_alloc();
     if (!scene) throw input_error(path, std::string("cannot import: ") + importer.GetErrorString());
 
     // Every placement of a mesh by the node tree, with its transformation.
@@ -97,8 +104,6 @@ void import_mesh(displist *dl, const std::string &path, int32_t radius, bool z_u
         if (mesh->mNumFaces == 0) continue;
         vertices += mesh->mNumVertices;
         faces += mesh->mNumFaces;
-        if (vertices > 20000000 || faces > 20000000)
-            throw input_error(path, "the mesh is too large (more than 20 million vertices or faces)");
         for (unsigned f = 0; f < mesh->mNumFaces; ++f)
             for (unsigned k = 0; k < mesh->mFaces[f].mNumIndices; ++k)
                 if (mesh->mFaces[f].mIndices[k] >= mesh->mNumVertices)
@@ -113,11 +118,18 @@ void import_mesh(displist *dl, const std::string &path, int32_t radius, bool z_u
     }
     if (faces == 0) throw input_error(path, "the mesh has no faces or lines to draw");
 
-    aiVector3D centre = (low + high) * 0.5f;
+    // Halved before they are added and measured in double, so that a model
+    // reaching to the ends of the float range keeps a finite centre and
+    // extent (low + high, or a difference, would overflow in float).
+    aiVector3D centre = low * 0.5f + high * 0.5f;
     double extent = 0;
     for (const Instance &in : instances)
-        for (unsigned v = 0; in.mesh->mNumFaces && v < in.mesh->mNumVertices; ++v)
-            extent = std::max<double>(extent, (world(in, v) - centre).Length());
+        for (unsigned v = 0; v < in.mesh->mNumVertices; ++v) {
+            aiVector3D p = world(in, v);
+            double dx = double(p.x) - centre.x, dy = double(p.y) - centre.y,
+                   dz = double(p.z) - centre.z;
+            extent = std::max(extent, std::sqrt(dx * dx + dy * dy + dz * dz));
+        }
     if (!(extent > 0)) throw input_error(path, "the mesh has no extent: all its vertices coincide");
 
     // Real coordinates become world units through the display list itself.

@@ -19,8 +19,9 @@ const char usage_main[] =
     "imports) or a scene file (.vvs), to a PNG image; without INPUT, its built-in\n"
     "scene.  Needs no display and no GPU.\n"
     "\n"
-    "  -o, --output FILE     image to write (default render.png); several inputs\n"
-    "                        take DIR/ or a pattern with {name} (default {name}.png)\n"
+    "  -o, --output FILE     image to write (default render.png), - for standard\n"
+    "                        output; several inputs take DIR/ or a pattern with\n"
+    "                        {name} (default {name}.png)\n"
     "  -s, --size WxH        image size, 16..8192 each (default 800x600)\n"
     "  -r, --rotate DEG      rotation about the vertical axis, -360..360 (default 30)\n"
     "  -e, --elevate DEG     elevation of the view, -90..90 (default 25)\n"
@@ -76,14 +77,19 @@ const char usage_output[] =
     "\n"
     "      --png-level N     PNG compression, 0..9 (default 1: fast; 9 is smallest)\n"
     "      --delay MS        GIF frame delay, 20..10000 ms, steps of 10 (default 40)\n"
-    "      --save FILE       store the rendered scene as a scene file\n"
+    "      --save FILE       store the rendered scene as a scene file (.vvs), with\n"
+    "                        the ramp, background and culling after the scene\n"
+    "      --max-memory SIZE memory the run may use, as 512M or 4G, 128M..1024G\n"
+    "                        (default half the machine's memory, at most 16G)\n"
     "\n"
     "Several inputs make a batch: each is drawn on its own, -o DIR/ writes\n"
     "DIR/NAME.png, and a pattern replaces {name} with the input's name without\n"
     "its extension.  A failing input is reported and the others still drawn.\n"
-    "\n"
-    "Every file is written beside its target under a temporary name and renamed\n"
-    "when complete; a failed turntable leaves none of its frames.\n";
+    "Every output is written to a temporary file and put in place only when all\n"
+    "of them are complete (in a batch, all of the inputs that succeeded); a\n"
+    "device or FIFO (/dev/stdout) is written directly.  Options that have no\n"
+    "effect in the view drawn (--lens, --distance in a parallel view,\n"
+    "--view-size, --pan in a perspective one) get a warning.\n";
 
 // One option of the table: its names and whether it takes a value.
 struct Known {
@@ -103,7 +109,7 @@ const Known known[] = {
     {"version", 0, false},     {"fit", 0, false},        {"no-fit", 0, false},
     {"y-up", 0, false},        {"transparent", 0, false}, {"aa", 0, true},
     {"edges", 0, false},       {"jobs", 'j', true},      {"thumbnail", 0, true},
-    {"delay", 0, true},        {"png-level", 0, true},
+    {"delay", 0, true},        {"png-level", 0, true},   {"max-memory", 0, true},
 };
 
 [[noreturn]] void bad_value(const std::string &option, const std::string &value,
@@ -151,6 +157,18 @@ double real_in(const std::string &option, const std::string &text, double lo, do
     if (!(v >= lo && v <= hi))
         bad_value(option, text, std::string("must be ") + range);
     return v;
+}
+
+// A size in bytes written with a suffix M or G (binary units).
+int64_t memory_size(const std::string &option, const std::string &text) {
+    char unit = text.empty() ? 0 : text.back();
+    int shift = unit == 'M' || unit == 'm' ? 20 : unit == 'G' || unit == 'g' ? 30 : 0;
+    if (shift == 0) bad_value(option, text, "expected a size such as 512M or 4G");
+    long n = to_int(option, text.substr(0, text.size() - 1));
+    int64_t bytes = int64_t{n} << shift;
+    if (n < 0 || n > (int64_t{1} << 40 >> shift) || bytes < (int64_t{128} << 20))
+        bad_value(option, text, "must be 128M..1024G");
+    return bytes;
 }
 
 void apply(Options &o, const std::string &name, const std::string &v) {
@@ -215,6 +233,8 @@ void apply(Options &o, const std::string &name, const std::string &v) {
     } else if (name == "save") {
         if (v.empty()) bad_value(name, "''", "empty file name");
         o.save = v;
+    } else if (name == "max-memory") {
+        o.max_memory = memory_size(name, v);
     } else if (name == "stats") {
         o.stats = true;
     } else if (name == "help") {
@@ -299,8 +319,6 @@ Options parse_options(int argc, const char *const *argv) {
         }
         apply(o, option->long_name, value);
     }
-    if (!o.save.empty() && o.save == o.output)
-        throw usage_error("--save and --output name the same file: " + o.save);
     if (!o.save.empty() && o.inputs.size() > 1)
         throw usage_error("--save takes one input, not a batch of " +
                           std::to_string(o.inputs.size()));
@@ -309,6 +327,11 @@ Options parse_options(int argc, const char *const *argv) {
                           std::to_string(o.frames));
     if (is_gif(o.output) && o.frames < 2)
         throw usage_error("an animated GIF (" + o.output + ") needs --frames 2 or more");
+    if (o.stats && o.output == "-")
+        throw usage_error("--stats: standard output takes the image (-o -)");
+    if (o.frames > 1 && o.output == "-")
+        throw usage_error("--frames " + std::to_string(o.frames) +
+                          ": standard output takes a single image");
     return o;
 }
 

@@ -1,15 +1,11 @@
 #include "png_output.h"
 
 #include <png.h>
-#include <unistd.h>
 
-#include <cerrno>
 #include <cstring>
 #include <csetjmp>
 #include <new>
 
-#include "atomic_file.h"
-#include "errors.h"
 
 namespace render {
 namespace {
@@ -72,16 +68,10 @@ std::vector<uint8_t> encode_png(const Picture &picture, bool alpha, int level) {
     return out;
 }
 
-void write_file(const std::string &path, const std::vector<uint8_t> &bytes) {
-    AtomicFile file(path);
-    size_t done = 0;
-    while (done < bytes.size()) {
-        ssize_t n = ::write(file.fd(), bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) throw input_error(path, std::string("cannot write: ") + std::strerror(errno));
-        done += size_t(n);
-    }
-    file.commit();
+void write_output(OutputFile &file, const std::vector<uint8_t> &bytes) {
+    file.begin();
+    file.write(bytes.data(), bytes.size());
+    file.finish();
 }
 
 }  // namespace render

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "atomic_file.h"
 #include "picture.h"
 
 namespace render {
@@ -13,9 +14,8 @@ namespace render {
 // rows.  `level` is zlib's, 0..9.
 std::vector<uint8_t> encode_png(const Picture &picture, bool alpha, int level);
 
-// Writes the bytes to a temporary file beside `path` that is renamed over
-// it once complete, so a failed run never leaves a partial file.  Throws
-// input_error naming the file.
-void write_file(const std::string &path, const std::vector<uint8_t> &bytes);
+// Writes the encoded bytes into the output (which the run commits with the
+// others).  Throws input_error naming the file.
+void write_output(OutputFile &file, const std::vector<uint8_t> &bytes);
 
 }  // namespace render

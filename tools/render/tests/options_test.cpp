@@ -85,7 +85,17 @@ TEST(RenderOptions, RefusalsNameTheOptionAndTheRange) {
         {{"-x"}, "unknown option -x (see --help)"},
         {{"--output"}, "option --output needs a value"},
         {{"--stats=yes"}, "option --stats takes no value"},
-        {{"-o", "x.png", "--save", "x.png"}, "--save and --output name the same file: x.png"},
+        {{"a.obj", "b.obj", "--save", "s.vvs"}, "--save takes one input, not a batch of 2"},
+        {{"--thumbnail", "64", "--frames", "3"}, "--thumbnail draws one picture, not --frames 3"},
+        {{"-o", "a.gif"}, "an animated GIF (a.gif) needs --frames 2 or more"},
+        {{"--aa", "9"}, "--aa 9: must be 1..8"},
+        {{"--delay", "45"}, "--delay 45: must be a multiple of 10"},
+        {{"--edges=red"}, "--edges red: expected a colour RRGGBB"},
+        {{"--help=colours"}, "--help colours: expected view, picture or output"},
+        {{"--max-memory", "64M"}, "--max-memory 64M: must be 128M..1024G"},
+        {{"--max-memory", "4096"}, "--max-memory 4096: expected a size such as 512M or 4G"},
+        {{"-o", "-", "--frames", "2"}, "--frames 2: standard output takes a single image"},
+        {{"-o", "-", "--stats"}, "--stats: standard output takes the image (-o -)"},
     };
     for (const Case &c : cases) EXPECT_EQ(refusal(c.args), c.message);
 }
