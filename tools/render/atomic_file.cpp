@@ -143,6 +143,12 @@ int OutputFile::begin() {
 
 void OutputFile::write(const void *bytes, size_t size) { write_all(fd_, bytes, size, path_); }
 
+void OutputFile::store(const void *bytes, size_t size) {
+    begin();
+    write(bytes, size);
+    finish();
+}
+
 void OutputFile::finish() {
     if (kind_ == replaced) {
         int fd = fd_;

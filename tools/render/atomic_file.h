@@ -28,8 +28,9 @@
 namespace render {
 
 // One output of the run.  A writer calls begin(), writes through fd() or
-// write(), and calls finish(); a write that fails throws input_error with
-// the system's reason ("No space left on device").
+// write(), and calls finish(), or hands over all the bytes at once with
+// store(); a write that fails throws input_error with the system's reason
+// ("No space left on device").
 class OutputFile {
 public:
     const std::string &path() const { return path_; }  // as the user named it
@@ -37,6 +38,7 @@ public:
     int fd() const { return fd_; }
     void write(const void *bytes, size_t size);        // throws input_error
     void finish();                                     // throws input_error
+    void store(const void *bytes, size_t size);        // begin, write, finish
     [[noreturn]] void fail(const std::string &why) const;  // "cannot write: why"
 
     OutputFile(const OutputFile &) = delete;
@@ -58,6 +60,8 @@ private:
     bool finished_ = false;
 };
 
+// Outputs are added and committed on one thread; different outputs may be
+// written on different threads.
 class OutputSet {
 public:
     OutputSet();   // SIGINT, SIGTERM and SIGHUP now remove the temporaries

@@ -145,32 +145,39 @@ void check_header_claims(const std::string &path) {
 
 namespace {
 
-// Imports on different threads overlap: the first to start sends standard
-// error away, the last to end brings it back.
+// Imports on different threads overlap: the first to start sends the
+// streams away, the last to end brings them back.
 std::mutex quiet_lock;
 int quiet_depth = 0;
-int quiet_saved = -1;
+int quiet_saved[2] = {-1, -1};
 
 }  // namespace
 
-QuietStandardError::QuietStandardError() {
+QuietImporter::QuietImporter() {
     std::lock_guard<std::mutex> lock(quiet_lock);
     if (quiet_depth++ > 0) return;
+    std::fflush(stdout);
     std::fflush(stderr);
     int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
     if (null < 0) return;
-    quiet_saved = fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 3);
-    if (quiet_saved >= 0) dup2(null, STDERR_FILENO);
+    for (int stream : {STDOUT_FILENO, STDERR_FILENO}) {
+        quiet_saved[stream - 1] = fcntl(stream, F_DUPFD_CLOEXEC, 3);
+        if (quiet_saved[stream - 1] >= 0) dup2(null, stream);
+    }
     close(null);
 }
 
-QuietStandardError::~QuietStandardError() {
+QuietImporter::~QuietImporter() {
     std::lock_guard<std::mutex> lock(quiet_lock);
-    if (--quiet_depth > 0 || quiet_saved < 0) return;
+    if (--quiet_depth > 0) return;
+    std::fflush(stdout);
     std::fflush(stderr);
-    dup2(quiet_saved, STDERR_FILENO);
-    close(quiet_saved);
-    quiet_saved = -1;
+    for (int stream : {STDOUT_FILENO, STDERR_FILENO}) {
+        if (quiet_saved[stream - 1] < 0) continue;
+        dup2(quiet_saved[stream - 1], stream);
+        close(quiet_saved[stream - 1]);
+        quiet_saved[stream - 1] = -1;
+    }
 }
 
 namespace {

@@ -21,16 +21,17 @@ void limit_memory(int64_t bytes);
 // header (OBJ, say) pass.  Cheap: reads at most the first 64 KiB.
 void check_header_claims(const std::string &path);
 
-// Sends standard error to /dev/null for its lifetime: the importer writes
-// lines of its own on some files, beside the one line the tool reports.
-// Lifetimes on different threads may overlap; the stream comes back when
+// Sends standard output and standard error to /dev/null for its lifetime:
+// the importer writes lines of its own on some files, which would stand
+// beside the one line the tool reports (or inside an image on -o -).
+// Lifetimes on different threads may overlap; the streams come back when
 // the last one ends.
-class QuietStandardError {
+class QuietImporter {
 public:
-    QuietStandardError();
-    ~QuietStandardError();
-    QuietStandardError(const QuietStandardError &) = delete;
-    QuietStandardError &operator=(const QuietStandardError &) = delete;
+    QuietImporter();
+    ~QuietImporter();
+    QuietImporter(const QuietImporter &) = delete;
+    QuietImporter &operator=(const QuietImporter &) = delete;
 
 };
 

@@ -136,7 +136,7 @@ Bounds bounds_of(const displist *dl) {
 void import_bounded(displist *dl, const Options &o, const std::string &input) {
     check_header_claims(input);
     try {
-        QuietStandardError quiet;
+        QuietImporter quiet;
         import_mesh(dl, input, world_radius, o.z_up.value_or(z_up_by_format(input)));
     } catch (const std::bad_alloc &) {
         int64_t budget = o.max_memory ? o.max_memory : default_memory_budget();
@@ -245,6 +245,10 @@ void print_stats(int frame, const FrameStats &s, double png_ms) {
                 s.shade, s.draw, s.total, png_ms);
 }
 
+void store(OutputFile &file, const std::vector<uint8_t> &bytes) {
+    file.store(bytes.data(), bytes.size());
+}
+
 // The outputs of one input: its frames, or its one GIF, and its scene file.
 struct InputOutputs {
     std::vector<OutputFile *> frames;
@@ -294,13 +298,13 @@ void draw_input(const Options &o, const std::string &input, const InputOutputs &
         if (gif)
             gif_frames[f] = std::move(picture);
         else
-            write_output(*out.frames[f], encode_png(picture, o.transparent, o.png_level));
+            store(*out.frames[f], encode_png(picture, o.transparent, o.png_level));
         if (o.stats) print_stats(f, stats, gif ? 0.0 : ms_since(png_start));
     };
     rethrow_first(run_jobs(workers, o.frames, frame, true, [&](int done) { progress.done(done); }));
     if (gif) {
         auto gif_start = clock::now();
-        write_output(*out.frames[0], encode_gif(gif_frames, o.delay, o.transparent));
+        store(*out.frames[0], encode_gif(gif_frames, o.delay, o.transparent));
         if (o.stats) print_line("gif: %d frames in %.2f ms\n", o.frames, ms_since(gif_start));
     }
 }

@@ -32,10 +32,10 @@ struct Options {
     std::optional<bool> fit;           // --fit / --no-fit; default: meshes fit
     std::optional<bool> z_up;          // --z-up / --y-up; default: by file format
 
-    std::optional<uint32_t> background;  // 0x00RRGGBB; empty: stored, else the default
+    std::optional<uint32_t> background;  // 0x00RRGGBB; absent: as stored, else the default
     std::vector<uint32_t> ramp;        // colour stops, dark to light; empty: default
     bool cull = false;                 // z-buffer path: skip back faces too
-    int64_t max_memory = 0;            // bytes the run may use; 0: the default
+    int64_t max_memory = 0;            // bytes the importer may take; 0: the default
     bool transparent = false;          // RGBA, alpha 0 where nothing was drawn
     std::optional<int> aa;             // supersampling factor per axis, 1..8
     std::optional<uint32_t> edges;     // outline colour of the feature edges

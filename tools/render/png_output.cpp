@@ -6,7 +6,6 @@
 #include <csetjmp>
 #include <new>
 
-
 namespace render {
 namespace {
 
@@ -66,12 +65,6 @@ std::vector<uint8_t> encode_png(const Picture &picture, bool alpha, int level) {
     png_destroy_write_struct(&png, info ? &info : nullptr);
     if (!done) throw std::bad_alloc();  // encoding into memory fails only for want of it
     return out;
-}
-
-void write_output(OutputFile &file, const std::vector<uint8_t> &bytes) {
-    file.begin();
-    file.write(bytes.data(), bytes.size());
-    file.finish();
 }
 
 }  // namespace render

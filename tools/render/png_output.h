@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "atomic_file.h"
 #include "picture.h"
 
 namespace render {
@@ -13,9 +12,5 @@ namespace render {
 // The picture as PNG bytes: 8-bit RGB, or RGBA with `alpha`, unfiltered
 // rows.  `level` is zlib's, 0..9.
 std::vector<uint8_t> encode_png(const Picture &picture, bool alpha, int level);
-
-// Writes the encoded bytes into the output (which the run commits with the
-// others).  Throws input_error naming the file.
-void write_output(OutputFile &file, const std::vector<uint8_t> &bytes);
 
 }  // namespace render

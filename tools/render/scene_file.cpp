@@ -173,11 +173,12 @@ void check_objects(const displist *dl, const std::string &path) {
         uint16_t kind = field<uint16_t>(rec, offsetof(object_header, kind));
         if (kind == OBJ_PLATE) {
             int32_t n = field<int32_t>(rec, offsetof(object_plate, vertex_count));
-            // What the library clips: 1 corner up to as many as the record holds.
-            if (n < 1 || n > room)
+            // What the library takes: up to as many corners as the record
+            // holds (a plate of fewer than three is never drawn).
+            if (n < 0 || n > room)
                 bad(i, "is a plate of " + std::to_string(n) + " corners, but records of " +
                            std::to_string(dl->object_size) + " bytes hold " +
-                           (room < 1 ? std::string("none") : "1.." + std::to_string(room)));
+                           (room < 1 ? std::string("none") : "at most " + std::to_string(room)));
             for (int32_t k = 0; k < n; ++k)
                 if (!point_ok(field<int32_t>(rec, offsetof(object_plate, vertex_index) + 4 * k)))
                     bad(i, "names a point outside the table");

@@ -40,7 +40,8 @@ TEST(RenderOptions, ValuesAreStoredAsGiven) {
     Options o = parse({"mesh.obj", "-o", "out.png", "--size=1024x768", "-r", "-45", "--elevate",
                        "10", "--perspective", "--lens", "150", "--distance", "3.5", "--pan",
                        "100,-200", "--light", "90,-30", "--background", "ff8000", "--ramp",
-                       "000000:ffffff", "--dc", "--frames", "12", "--save", "s.vvs", "--stats"});
+                       "000000:ffffff", "--dc", "--frames", "12", "--save", "s.vvs", "--stats",
+                       "--max-memory", "3G"});
     EXPECT_EQ(o.inputs, std::vector<std::string>{"mesh.obj"});
     EXPECT_EQ(o.output, "out.png");
     EXPECT_EQ(*o.width, 1024);
@@ -60,6 +61,7 @@ TEST(RenderOptions, ValuesAreStoredAsGiven) {
     EXPECT_EQ(o.frames, 12);
     EXPECT_EQ(o.save, "s.vvs");
     EXPECT_TRUE(o.stats);
+    EXPECT_EQ(o.max_memory, int64_t{3} << 30);
 }
 
 TEST(RenderOptions, RefusalsNameTheOptionAndTheRange) {

@@ -1,5 +1,6 @@
 // Where the renderer's outputs go: every kind of target as it is, all the
 // outputs of a run or none of them, and nothing left behind by a signal.
+#include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -58,6 +59,8 @@ TEST_F(Render, EveryKindOfTargetIsWrittenAsItIs) {
     std::string through_pipe;
     std::thread reader([&] { through_pipe = slurp(file("pipe.png")); });
     r = run("-s 64x48 -o pipe.png");
+    // Had the tool never opened the FIFO, this lets the reader go.
+    if (int fd = open(file("pipe.png").c_str(), O_WRONLY | O_NONBLOCK); fd >= 0) close(fd);
     reader.join();
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(through_pipe, picture);

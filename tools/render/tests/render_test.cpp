@@ -259,6 +259,7 @@ TEST_F(Render, BadInputGetsOneMessageAStatusAndNoOutput) {
     spill(file("huge.vvs"), scene.substr(0, at.objects_at) + bytes_of<int32_t>(0x7fffffff));
     // The header of a known file that claims 353 535 235 358 vertices.
     spill(file("claims.off"), "OFF\n353535235358 6 0\n-0.5 -0.5 0.5\n0.5 -0.5 0.5\n");
+    fs::copy_file(file("claims.off"), file("claims.dat"));  // found OFF by its content
     spill(file("claims.ply"),
           "ply\nformat binary_little_endian 1.0\nelement vertex 100000000\n"
           "property float x\nproperty float y\nproperty float z\nelement face 1\n"
@@ -300,6 +301,8 @@ TEST_F(Render, BadInputGetsOneMessageAStatusAndNoOutput) {
         {"/usr/share/assimp/models/invalid/OutOfMemory.off", 1,
          "/usr/share/assimp/models/invalid/OutOfMemory.off: the header claims 353535235358 "
          "vertices and 6 faces, more than a file of 309 bytes holds"},
+        {"claims.dat --max-memory 1G", 1,  // no header check: the budget stops it at once
+         "claims.dat: the import needs more than the memory budget of 1024 MiB (--max-memory)"},
         {"faces.obj --max-memory 128M", 1,
          "faces.obj: the import needs more than the memory budget of 128 MiB (--max-memory)"},
         {"short.vvs", 1,
@@ -321,7 +324,7 @@ TEST_F(Render, BadInputGetsOneMessageAStatusAndNoOutput) {
          "hold none"},
         {"five.vvs", 1,
          "five.vvs: not a scene file: object 0 is a plate of 5 corners, but records of 44 bytes "
-         "hold 1..4"},
+         "hold at most 4"},
         {"-o nowhere/x.png", 1, "nowhere/x.png: cannot write: No such file or directory"},
         {"-o sub/", 1, "sub/: cannot write: Is a directory"},
         {"-o sub", 1, "sub: cannot write: Is a directory"},
