@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <new>
 
 #include "alpha.h"
@@ -47,7 +48,11 @@ void copy_scene(const Scene &from, Scene &to) {
 void attach_zbuffer(Scene &scene, uint32_t background) {
     displist *dl = scene.dl;
     // The z-buffer's planes are sized for the screen; the renderer's
-    // screen is its image.
+    // screen is its image.  The screen size is one value for the process,
+    // so a batch's threads (whose pictures may differ in size) set it and
+    // size their z-buffers one at a time.
+    static std::mutex screen;
+    std::lock_guard<std::mutex> lock(screen);
     platform_set_screen_size(dl->width, dl->height);
     scene.zb = zbuffer_init(nullptr, dl->width, dl->height, background);
     if (!scene.zb || !scene.zb->color || !scene.zb->depth) throw std::bad_alloc();

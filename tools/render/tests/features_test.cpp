@@ -160,7 +160,7 @@ TEST_F(Features, FitFramesTheProjectedBoundsInBothViews) {
 }
 
 TEST_F(Features, TurntableFitHoldsForEveryFrame) {
-    Outcome r = run("bracket.stl --frames 12 -s 120x90 --aa 1 -o t.png");
+    Outcome r = run("bracket.stl --frames 12 -s 120x90 --aa 1 --jobs 1 -o t.png");
     ASSERT_EQ(r.status, 0) << r.err;
     int widest = 0;
     for (int f = 0; f < 12; ++f) {
@@ -294,6 +294,17 @@ TEST_F(Features, BatchDrawsEveryGoodInputAsASingleRunWould) {
     EXPECT_EQ(ok.err, "");
     EXPECT_TRUE(fs::exists(file("p_bracket.png")) && fs::exists(file("p_tower.png")));
     EXPECT_EQ(run("bracket.stl tower.obj -o one.png").status, 2);
+
+    // Scene files keep their sizes: threads whose z-buffers differ in size.
+    for (const char *size : {"40x30", "400x300", "123x45", "300x30"})
+        ASSERT_EQ(run(std::string("bracket.stl -o s.png -s ") + size + " --save s" + size + ".vvs").status, 0);
+    Outcome sizes = run("s40x30.vvs s400x300.vvs s123x45.vvs s300x30.vvs -o 'r_{name}.png' --jobs 4");
+    ASSERT_EQ(sizes.status, 0) << sizes.err;
+    for (const char *size : {"40x30", "400x300", "123x45", "300x30"}) {
+        ASSERT_EQ(run(std::string("s") + size + ".vvs -o alone.png").status, 0);
+        EXPECT_EQ(differing_pixels(read_png(file(std::string("r_s") + size + ".png")),
+                                   read_png(file("alone.png"))), 0) << size;
+    }
 }
 
 TEST_F(Features, TurntableOnThreadsWritesTheFilesOfOneThread) {
@@ -352,7 +363,7 @@ Gif read_gif(const fs::path &path) {
 TEST_F(Features, AnimatedGifHoldsTheFramesOfTheTurntable) {
     for (const char *look : {"--aa 1", "--aa 1 --transparent", "--aa 3"}) {
         SCOPED_TRACE(look);
-        std::string args = std::string("bracket.stl --frames 5 -s 80x60 ") + look;
+        std::string args = std::string("bracket.stl --frames 5 -s 80x60 --jobs 1 ") + look;
         ASSERT_EQ(run(args + " -o f.png").status, 0);
         Outcome r = run(args + " -o spin.gif --delay 70");
         ASSERT_EQ(r.status, 0) << r.err;
