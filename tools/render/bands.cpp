@@ -1,20 +1,20 @@
 #include "bands.h"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 namespace render {
 namespace {
 
 // Where the edge from a to b meets row y (a.y and b.y on either side),
-// rounded to the nearest whole pixel and depth.
+// rounded to the nearest whole pixel and depth.  In double: the products of
+// two 32-bit differences would not fit 64 bits, and a point between two
+// 32-bit values is one itself.
 clip_vertex cut(const clip_vertex &a, const clip_vertex &b, int32_t y) {
-    int64_t den = int64_t{b.y} - a.y, t = int64_t{y} - a.y;
-    if (den < 0) den = -den, t = -t;
+    const double t = (double(y) - a.y) / (double(b.y) - a.y);
     auto at = [&](int32_t from, int32_t to) {
-        int64_t num = (int64_t{to} - from) * t;
-        int64_t q = num >= 0 ? (2 * num + den) / (2 * den) : -((-2 * num + den) / (2 * den));
-        return static_cast<int32_t>(from + q);
+        return static_cast<int32_t>(std::lround(from + (double(to) - from) * t));
     };
     clip_vertex c = a;
     c.x = at(a.x, b.x);
