@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <atomic>
 #include <cstdlib>
 #include <new>
@@ -177,6 +178,17 @@ QuietImporter::~QuietImporter() {
         dup2(quiet_saved[stream - 1], stream);
         close(quiet_saved[stream - 1]);
         quiet_saved[stream - 1] = -1;
+    }
+}
+
+void write_visible(int stream, const std::string &text) {
+    std::lock_guard<std::mutex> lock(quiet_lock);
+    const int fd = quiet_depth > 0 && quiet_saved[stream - 1] >= 0 ? quiet_saved[stream - 1] : stream;
+    for (size_t done = 0; done < text.size();) {
+        ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return;  // a closed stream: the text is lost, the run goes on
+        done += size_t(n);
     }
 }
 

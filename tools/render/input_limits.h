@@ -32,7 +32,10 @@ public:
     ~QuietImporter();
     QuietImporter(const QuietImporter &) = delete;
     QuietImporter &operator=(const QuietImporter &) = delete;
-
 };
+
+// Writes the tool's own text to standard output or error (STDOUT_FILENO,
+// STDERR_FILENO), also while another thread's import has them silenced.
+void write_visible(int stream, const std::string &text);
 
 }  // namespace render

@@ -49,14 +49,14 @@ double ms_since(clock::time_point start) {
     return std::chrono::duration<double, std::milli>(clock::now() - start).count();
 }
 
-std::mutex print_lock;
-
-// A line on standard output; whole, when threads print at once.
+// A line on standard output; whole, when threads print at once, and shown
+// while another thread's import silences the stream.
 template <typename... Args>
 void print_line(const char *format, Args... args) {
-    std::lock_guard<std::mutex> lock(print_lock);
-    std::printf(format, args...);
+    char line[1024];
+    std::snprintf(line, sizeof line, format, args...);
     std::fflush(stdout);
+    write_visible(STDOUT_FILENO, line);
 }
 
 // The supersampling when --aa is not given; see README.md for the
@@ -104,8 +104,9 @@ void warn_about_idle_options(const Options &o, const displist *dl) {
     };
     for (const auto &[unused, name] : idle)
         if (unused)
-            std::fprintf(stderr, "vivavoru61-render: warning: %s has no effect in a %s view\n",
-                         name, perspective ? "perspective" : "parallel");
+            write_visible(STDERR_FILENO, std::string("vivavoru61-render: warning: ") + name +
+                                             " has no effect in a " +
+                                             (perspective ? "perspective" : "parallel") + " view\n");
 }
 
 // The centre and radius of a scene's points, for aiming the camera at it.

@@ -295,6 +295,20 @@ TEST_F(Features, BatchDrawsEveryGoodInputAsASingleRunWould) {
     EXPECT_TRUE(fs::exists(file("p_bracket.png")) && fs::exists(file("p_tower.png")));
     EXPECT_EQ(run("bracket.stl tower.obj -o one.png").status, 2);
 
+    // Every input's lines of --stats, though other threads' imports silence
+    // the importer meanwhile.
+    for (const char *name : {"c0.stl", "c1.stl", "c2.stl", "c3.stl", "c4.stl", "c5.stl"})
+        fs::copy_file(file("bracket.stl"), file(name));
+    Outcome stats = run("c0.stl c1.stl c2.stl c3.stl c4.stl c5.stl -s 32x32 -o 'st_{name}.png' --stats --jobs 6");
+    ASSERT_EQ(stats.status, 0) << stats.err;
+    auto count = [](const std::string &text, const std::string &what) {
+        size_t n = 0;
+        for (auto at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+        return n;
+    };
+    EXPECT_EQ(count(stats.out, " objects, read in "), 6u) << stats.out;
+    EXPECT_EQ(count(stats.out, "frame 0: "), 6u) << stats.out;
+
     // Scene files keep their sizes: threads whose z-buffers differ in size.
     for (const char *size : {"40x30", "400x300", "123x45", "300x30"})
         ASSERT_EQ(run(std::string("bracket.stl -o s.png -s ") + size + " --save s" + size + ".vvs").status, 0);
