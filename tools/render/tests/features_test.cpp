@@ -159,6 +159,16 @@ TEST_F(Features, FitFramesTheProjectedBoundsInBothViews) {
     EXPECT_GT(box.width() * box.height(), 2 * sphere.width() * sphere.height());
 }
 
+TEST_F(Features, ASavedSceneKeepsTheFittedView) {
+    for (const char *view : {"", "--perspective -r 150", "--perspective --lens 400 -e 50"}) {
+        SCOPED_TRACE(view);
+        Image first = render(std::string("bracket.stl -s 200x150 --save fit.vvs ") + view, "a.png");
+        Image again = render("fit.vvs", "b.png");
+        ASSERT_GT(first.width, 0);
+        EXPECT_EQ(differing_pixels(first, again), 0);
+    }
+}
+
 TEST_F(Features, TurntableFitHoldsForEveryFrame) {
     Outcome r = run("bracket.stl --frames 12 -s 120x90 --aa 1 --jobs 1 -o t.png");
     ASSERT_EQ(r.status, 0) << r.err;
