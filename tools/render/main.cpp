@@ -134,11 +134,11 @@ Bounds bounds_of(const displist *dl) {
 // Imports the mesh within the memory budget: a file that claims more than
 // it holds is refused by its header where the format has one, else by the
 // budget as soon as the importer asks for too much.
-void import_bounded(displist *dl, const Options &o, const std::string &input) {
+void import_bounded(displist *dl, const Options &o, const std::string &input, int32_t radius) {
     check_header_claims(input);
     try {
         QuietImporter quiet;
-        import_mesh(dl, input, world_radius, o.z_up.value_or(z_up_by_format(input)));
+        import_mesh(dl, input, radius, o.z_up.value_or(z_up_by_format(input)));
     } catch (const std::bad_alloc &) {
         int64_t budget = o.max_memory ? o.max_memory : default_memory_budget();
         throw input_error(input, "the import needs more than the memory budget of " +
@@ -179,14 +179,15 @@ DrawSettings build_scene(Scene &scene, const Options &o, const std::string &inpu
         scene.bounds = bounds_of(dl);
         apply_settings(dl, o, scene.bounds, true);
     } else {
-        scene.bounds.radius = world_radius;
+        const int32_t radius = scene_radius(o, input.empty());
+        scene.bounds.radius = radius;
         apply_settings(dl, o, scene.bounds, false);
         aim(dl, o, scene.bounds, o.rotate.value_or(default_rotation),
             o.elevate.value_or(default_elevation), true);
         if (input.empty())
-            build_demo_scene(dl, world_radius);
+            build_demo_scene(dl, radius);
         else
-            import_bounded(dl, o, input);
+            import_bounded(dl, o, input, radius);
     }
     if (o.stats)
         print_line("%s: %d points, %d objects, read in %.2f ms\n",
@@ -207,6 +208,11 @@ DrawSettings build_scene(Scene &scene, const Options &o, const std::string &inpu
             const bool by_lens = !o.lens || o.distance;
             const double d = by_lens ? eye_distance_radii(o, dl->lens) * scene.bounds.radius : 0;
             Framing f = fit_framing(dl, scene.bounds.centre, angles, d, !o.lens);
+            // The device context's depth keys are exact only as near as the
+            // scene's scale was chosen for: the eye comes no farther.
+            if (!by_lens && !(dl->flags & DL_ZBUFFER))
+                f.eye_distance = std::min(f.eye_distance,
+                                          eye_distance_radii(o, dl->lens) * scene.bounds.radius);
             scene.bounds.eye_distance = f.eye_distance;
             scene.bounds.eye_shift[0] = f.shift_x;
             scene.bounds.eye_shift[1] = f.shift_z;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "demo_scene.h"
+
 namespace render {
 namespace {
 
@@ -11,12 +13,29 @@ constexpr int32_t default_lens = 200;
 constexpr int32_t default_light_azimuth = 135;   // from the upper left ...
 constexpr int32_t default_light_elevation = -45; // ... and in front of the scene
 
+constexpr int32_t parallel_mesh_radius = 18000;
+constexpr int32_t perspective_mesh_radius = 65536;
+constexpr double exact_key_distance = 46000;  // 46341^2 > INT32_MAX
+
 }  // namespace
 
 // The scene fills about three quarters of the shorter side, whose half
 // shows 100 / lens units per unit of depth.
 double eye_distance_radii(const Options &o, int32_t lens) {
     return o.distance ? *o.distance : std::max(1.1, lens / 75.0);
+}
+
+int32_t scene_radius(const Options &o, bool built_in) {
+    const bool perspective = o.perspective.value_or(false);
+    double r = built_in      ? world_radius
+               : perspective ? perspective_mesh_radius
+                             : parallel_mesh_radius;
+    if (perspective && o.device_context.value_or(false)) {
+        const double reach = built_in ? demo_scene_reach() : 1.0;
+        const double eye = eye_distance_radii(o, o.lens.value_or(default_lens));
+        r = std::min(r, std::floor(exact_key_distance / (eye + reach)));
+    }
+    return static_cast<int32_t>(r);
 }
 
 void apply_settings(displist *dl, const Options &o, const Bounds &b, bool kept) {
