@@ -668,27 +668,28 @@ void run_scaling(const Options &opt) {
     }
     std::printf("\n== scaling: whole frames by window and by mesh size; ns per triangle of the "
                 "mesh and per covered pixel\n");
-    std::printf("%-18s %10s %8s %9s %9s %8s %8s %9s %8s %8s %9s %7s %16s\n", "mesh", "window",
-                "tris", "pixels", "ours ms", "ns/tri", "ns/px", "llvm1 ms", "ns/tri", "ns/px",
-                "llvmall ms", "x all", "clear+fill floor");
+    std::printf("%-18s %10s %8s %8s %8s %7s %7s %8s %7s %7s %8s %7s %7s %6s %s\n", "mesh",
+                "window", "tris", "pixels", "ours ms", "ns/tri", "ns/px", "llvm1 ms", "ns/tri",
+                "ns/px", "all ms", "ns/tri", "ns/px", "x all", "clear+fill floor (ours/floor)");
     for (const Line &l : lines) {
         const Row &r = l.row;
         char window[32];
         std::snprintf(window, sizeof window, "%dx%d", r.view.width, r.view.height);
         auto per = [](double ms, double n) { return n > 0 ? ms * 1e6 / n : 0; };
-        std::printf("%-18s %10s %8zu %9lld %9.2f %8.1f %8.3f", r.name.c_str(), window,
+        std::printf("%-18s %10s %8zu %8lld %8.2f %7.1f %7.3f", r.name.c_str(), window,
                     r.triangles, static_cast<long long>(r.covered), r.ours_ms,
                     per(r.ours_ms, double(r.triangles)), per(r.ours_ms, double(r.covered)));
         const PeerResult &one = r.peer[llvmpipe_one], &all = r.peer[llvmpipe_all];
-        if (one.ok())
-            std::printf(" %9.2f %8.1f %8.3f", one.ms, per(one.ms, double(r.triangles)),
-                        per(one.ms, double(one.agree.peer_covered)));
-        else
-            std::printf(" %9s %8s %8s", "-", "-", "-");
+        for (const PeerResult *p : {&one, &all})
+            if (p->ok())
+                std::printf(" %8.2f %7.1f %7.3f", p->ms, per(p->ms, double(r.triangles)),
+                            per(p->ms, double(p->agree.peer_covered)));
+            else
+                std::printf(" %8s %7s %7s", "-", "-", "-");
         if (all.ok())
-            std::printf(" %9.2f %7.2f", all.ms, all.ms / r.ours_ms);
+            std::printf(" %6.2f", all.ms / r.ours_ms);
         else
-            std::printf(" %9s %7s", "-", "-");
+            std::printf(" %6s", "-");
         if (l.floor_ms > 0)
             std::printf("  %.2f %s (%.2fx)", l.floor_ms, l.isa.c_str(), r.ours_ms / l.floor_ms);
         std::printf("\n");
@@ -700,7 +701,8 @@ void run_scaling(const Options &opt) {
                        1.3);
         }
     }
-    std::printf("x all: llvmpipe all threads' time / ours; the floor column: ours / floor.\n");
+    std::printf("pixels: covered by our frame 0 (a peer's ns/px is per pixel it covered); x all: "
+                "llvmpipe all threads' time / ours.\n");
 }
 
 // ---------------------------------------------------------------- hosts
