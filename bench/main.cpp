@@ -4,7 +4,7 @@
 //
 //   vv_bench [--bunny=FILE.obj] [--models=DIR] [--skip-micro] [--skip-frames]
 //            [--quick] [--pictures=DIR] [--meshes=NAME,...] [--skip-peers] [--stages]
-//            [--skip-scaling] [--skip-threads] [--benchmark_...]
+//            [--skip-scaling] [--skip-threads] [--rounds=N] [--benchmark_...]
 #include "floor_kernels.h"
 #include "hosts.h"
 #include "machine.h"
@@ -47,6 +47,7 @@ struct Options {
     bool stages = false;
     bool scaling = true;
     bool threads = true;
+    int rounds = 1;  // turns of ours and every peer, see run_case
     View view;  // the child's window
     PeerShading shading = PeerShading::gl_lighting;
 };
@@ -441,7 +442,38 @@ Row run_case(const Options &opt, const MeshSpec &m, const View &view, const Worl
     row.view = view;
     row.triangles = mesh.triangle_count();
     LibraryScene scene(mesh, view);
-    row.ours_ms = time_library(scene, mesh, opt.plan).median();
+    // With several rounds ours and every peer take turns, and each figure is
+    // the median of its rounds' medians: a shared machine's slow spells hit
+    // both sides alike.
+    std::vector<double> ours, peer_ms[peer_count], fixed_ms[peer_count];
+    std::string renderer[peer_count];
+    for (int round = 0; round < opt.rounds; ++round) {
+        ours.push_back(time_library(scene, mesh, opt.plan).median());
+        row.drawn = scene.frame(first_rotation);
+        for (int p : which) {
+            std::string picture;
+            if (!opt.pictures.empty() && round == 0)
+                picture = opt.pictures + "/" + m.name + tag + "-" + peers[p].file + ".png";
+            PeerRun run = run_peer(self_path(), peers[p].env, peers[p].shading, view, m.name,
+                                   m.source, dir.path, picture, opt.plan);
+            PeerResult &r = row.peer[p];
+            r.ran = true;
+            if (r.error.empty())
+                r.error = run.error;
+            peer_ms[p].push_back(run.times.median());
+            fixed_ms[p].push_back(run.fixed.median());
+            r.agree = compare(scene.surface(), run, view);
+            renderer[p] = run.error.empty() ? run.renderer : run.error;
+        }
+    }
+    row.ours_ms = FrameTimes{ours}.median();
+    for (int p : which) {
+        PeerResult &r = row.peer[p];
+        r.ms = FrameTimes{peer_ms[p]}.median();
+        r.fixed_ms = FrameTimes{fixed_ms[p]}.median();
+        std::printf("  %-16s %9s %-22s %8.2f ms, fixed %.2f ms  (%s)\n", m.name.c_str(),
+                    tag.c_str(), peers[p].label, r.ms, r.fixed_ms, renderer[p].c_str());
+    }
     if (opt.stages)
         time_stages(scene, mesh, opt.plan, row.stage_ms);
     row.drawn = scene.frame(first_rotation);
@@ -451,22 +483,6 @@ Row run_case(const Options &opt, const MeshSpec &m, const View &view, const Worl
     if (!opt.pictures.empty())
         write_png(opt.pictures + "/" + m.name + tag + "-vivavoru61.png", scene.surface().color,
                   view.width, view.height);
-    for (int p : which) {
-        std::string picture;
-        if (!opt.pictures.empty())
-            picture = opt.pictures + "/" + m.name + tag + "-" + peers[p].file + ".png";
-        PeerRun run = run_peer(self_path(), peers[p].env, peers[p].shading, view, m.name,
-                               m.source, dir.path, picture, opt.plan);
-        PeerResult &r = row.peer[p];
-        r.ran = true;
-        r.error = run.error;
-        r.ms = run.times.median();
-        r.fixed_ms = run.fixed.median();
-        r.agree = compare(scene.surface(), run, view);
-        std::printf("  %-16s %9s %-22s %8.2f ms, fixed %.2f ms  (%s)\n", m.name.c_str(),
-                    tag.c_str(), peers[p].label, r.ms, r.fixed_ms,
-                    run.error.empty() ? run.renderer.c_str() : run.error.c_str());
-    }
     std::printf("  %-16s %9s %-22s %8.2f ms  (%zu triangles, %d drawn, %lld pixels)\n",
                 m.name.c_str(), tag.c_str(), "vivavoru61", row.ours_ms, row.triangles, row.drawn,
                 static_cast<long long>(row.covered));
@@ -788,6 +804,8 @@ int main(int argc, char **argv) {
                  take(a, "--models", &opt.models) || take(a, "--picture", &opt.picture) ||
                  take(a, "--pictures", &opt.pictures) || take(a, "--meshes", &opt.meshes))
             ;
+        else if (take(a, "--rounds", &v))
+            opt.rounds = std::max(1, std::atoi(v.c_str()));
         else if (take(a, "--width", &v))
             opt.view.width = std::atoi(v.c_str());
         else if (take(a, "--height", &v))
