@@ -18,7 +18,8 @@
 //     u8  operation: 0 zbuffer_poly, 1 zbuffer_poly_border,
 //         2 zbuffer_poly_border_and_mask, 3 zbuffer_poly_line,
 //         4 zbuffer_reset, 5 zbuffer_reset_color, 6 zbuffer_reset_depth
-//     u8  vertex count (0..20; 16 is the documented limit of the polygons)
+//     u8  vertex count (0..20: the small polygons of real scenes, where
+//         the set-up paths differ most; larger ones add nothing new)
 //     u32 colour, u32 second colour or mask, u8 border / closed switch
 //     count x (coord x, coord y, coord depth)   (see Input::coord)
 #include <cstdint>

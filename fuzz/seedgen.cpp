@@ -4,7 +4,6 @@
 // folders fuzz/corpus/<target>/ with its output.
 //
 // Usage: vv_fuzz_seedgen OUTPUT_FOLDER
-// A section is compiled for each target that is built (VV_SEEDS_<target>).
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -35,7 +34,6 @@ struct XY {
     int32_t x, y;
 };
 
-#ifdef VV_SEEDS_point_in_polygon
 void point_in_polygon_seeds() {
     struct Case {
         const char *name;
@@ -73,9 +71,7 @@ void point_in_polygon_seeds() {
         write_seed("point_in_polygon", c.name, o.data());
     }
 }
-#endif
 
-#ifdef VV_SEEDS_rasteriser
 struct V3 {
     int32_t x, y, depth;
 };
@@ -131,9 +127,7 @@ void rasteriser_seeds() {
         write_seed("rasteriser", seed.name, o.data());
     }
 }
-#endif
 
-#ifdef VV_SEEDS_clipper
 struct P3 {
     int32_t x, y, z;
 };
@@ -213,9 +207,7 @@ void clipper_seeds() {
         write_seed("clipper", "hundred_vertex_plate", o.data());
     }
 }
-#endif
 
-#ifdef VV_SEEDS_records
 void records_seeds() {
     for (uint8_t flags : {8, 9, 10, 12}) {
         Output o;
@@ -265,9 +257,7 @@ void records_seeds() {
         write_seed("records", "plates_vector_text_" + std::to_string(flags), o.data());
     }
 }
-#endif
 
-#ifdef VV_SEEDS_geom_files
 const char kAlphabet[] = "abcdefghijklmnopqrstuvwxyz0123456789_-.%";
 
 void geom_string(Output &o, const std::string &text, bool stretch = false) {
@@ -420,9 +410,7 @@ void geom_files_seeds() {
         write_seed("geom_files", "long_names_and_no_magic", o.data());
     }
 }
-#endif
 
-#ifdef VV_SEEDS_scene_file
 // The bytes displist_save writes for the display list.
 std::vector<uint8_t> saved_scene(const displist *dl) {
     const fs::path file = fs::temp_directory_path() / "vv-seedgen-scene";
@@ -509,7 +497,6 @@ void scene_file_seeds() {
         displist_destroy(&dl);
     }
 }
-#endif
 
 }  // namespace
 
@@ -519,23 +506,11 @@ int main(int argc, char **argv) {
         return 2;
     }
     out_root = argv[1];
-#ifdef VV_SEEDS_point_in_polygon
     point_in_polygon_seeds();
-#endif
-#ifdef VV_SEEDS_scene_file
     scene_file_seeds();
-#endif
-#ifdef VV_SEEDS_geom_files
     geom_files_seeds();
-#endif
-#ifdef VV_SEEDS_rasteriser
     rasteriser_seeds();
-#endif
-#ifdef VV_SEEDS_clipper
     clipper_seeds();
-#endif
-#ifdef VV_SEEDS_records
     records_seeds();
-#endif
     return 0;
 }

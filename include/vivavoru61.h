@@ -34,6 +34,13 @@
 #include <stddef.h>
 #include <stdint.h>
 
+/* The version of this header and of the library built from it (the build
+ * reads these lines; CHANGELOG.md says what each version changed). */
+#define VIVAVORU61_VERSION_MAJOR 0
+#define VIVAVORU61_VERSION_MINOR 2
+#define VIVAVORU61_VERSION_PATCH 0
+#define VIVAVORU61_VERSION_STRING "0.2.0"
+
 #if defined(_WIN32)
 #  define VV_CALL __cdecl
 #  define VV_API
@@ -227,6 +234,103 @@ typedef struct geom_info {
     uint16_t reserved;
     void    *entries;
 } geom_info;
+
+/*
+ * Layout checks.  The stored forms (scene files, geometry files) are these
+ * records byte for byte, so a compiler that lays them out otherwise (a packing
+ * option, a different alignment) must fail here, in the host's build, rather
+ * than read or write wrong bytes.  Compiled where the language has static
+ * assertions (C11, C++11); define VV_NO_LAYOUT_CHECKS to leave them out.
+ */
+#if !defined(VV_NO_LAYOUT_CHECKS)
+#  if defined(__cplusplus) && (__cplusplus >= 201103L || (defined(_MSVC_LANG) && _MSVC_LANG >= 201103L))
+#    define VV_LAYOUT_CHECK(fact) static_assert(fact, #fact)
+#  elif !defined(__cplusplus) && defined(__STDC_VERSION__) && __STDC_VERSION__ >= 201112L
+#    define VV_LAYOUT_CHECK(fact) _Static_assert(fact, #fact)
+#  endif
+#endif
+#ifdef VV_LAYOUT_CHECK
+VV_LAYOUT_CHECK(sizeof(point_rec) == 52);
+VV_LAYOUT_CHECK(sizeof(clip_point) == 8);
+VV_LAYOUT_CHECK(sizeof(real_point) == 8);
+VV_LAYOUT_CHECK(sizeof(clip_vertex) == 24);
+VV_LAYOUT_CHECK(sizeof(object_header) == 20);
+VV_LAYOUT_CHECK(offsetof(object_plate, vertex_index) == 28);
+VV_LAYOUT_CHECK(offsetof(object_vector, to_index) == 24);
+VV_LAYOUT_CHECK(offsetof(object_text, text) == 24);
+VV_LAYOUT_CHECK(sizeof(object_text) == 44);
+/* The display list: where references are 4 bytes it is the 220-byte scene
+ * header itself, every field in its stored place; where they are 8 bytes
+ * (64-bit POSIX and Windows alike) the three references are wider and every
+ * other field follows in the same order. */
+#  if UINTPTR_MAX == 0xFFFFFFFFu
+#    define VV_AT(field, at32, at64) VV_LAYOUT_CHECK(offsetof(displist, field) == at32)
+#    define VV_SIZE(record, size32, size64) VV_LAYOUT_CHECK(sizeof(record) == size32)
+#  else
+#    define VV_AT(field, at32, at64) VV_LAYOUT_CHECK(offsetof(displist, field) == at64)
+#    define VV_SIZE(record, size32, size64) VV_LAYOUT_CHECK(sizeof(record) == size64)
+#  endif
+VV_AT(points, 4, 8);
+VV_AT(object_count, 8, 16);
+VV_AT(objects, 12, 24);
+VV_AT(object_size, 16, 32);
+VV_AT(aux_bits, 18, 34);
+VV_AT(flags, 20, 36);
+VV_AT(rot_sin, 24, 40);
+VV_AT(rot_cos, 28, 44);
+VV_AT(elev_sin, 32, 48);
+VV_AT(elev_cos, 36, 52);
+VV_AT(rot_angle, 40, 56);
+VV_AT(elev_angle, 44, 60);
+VV_AT(light_elev, 48, 64);
+VV_AT(light_azim, 52, 68);
+VV_AT(light_x, 56, 72);
+VV_AT(light_y, 60, 76);
+VV_AT(light_z, 64, 80);
+VV_AT(light_len, 68, 84);
+VV_AT(angle_flag, 72, 88);
+VV_AT(lens, 76, 92);
+VV_AT(reserved1, 80, 96);
+VV_AT(eye_x, 84, 100);
+VV_AT(eye_y, 88, 104);
+VV_AT(eye_z, 92, 108);
+VV_AT(dest_x, 96, 112);
+VV_AT(dest_y, 100, 116);
+VV_AT(dest_z, 104, 120);
+VV_AT(near_persp, 108, 124);
+VV_AT(persp_lim_x, 112, 128);
+VV_AT(persp_lim_z, 116, 132);
+VV_AT(origin_x, 120, 136);
+VV_AT(origin_y, 124, 140);
+VV_AT(origin_z, 128, 144);
+VV_AT(scale, 132, 148);
+VV_AT(view_size, 136, 152);
+VV_AT(pan_x, 140, 156);
+VV_AT(pan_z, 144, 160);
+VV_AT(near_par, 148, 164);
+VV_AT(par_lim, 152, 168);
+VV_AT(par_lim_x, 156, 172);
+VV_AT(par_lim_z, 160, 176);
+VV_AT(units_per_pixel, 164, 180);
+VV_AT(aux1, 168, 184);
+VV_AT(depth_bias, 172, 188);
+VV_AT(depth_scale, 176, 192);
+VV_AT(aux2, 180, 196);
+VV_AT(aux3, 184, 200);
+VV_AT(width, 188, 204);
+VV_AT(height, 192, 208);
+VV_AT(min_dim, 196, 212);
+VV_AT(aspect_x, 200, 216);
+VV_AT(aspect_z, 204, 220);
+VV_AT(zbuffer, 208, 224);
+VV_AT(rounding, 212, 232);
+VV_SIZE(displist, 220, 240);
+VV_SIZE(zbuffer, 28, 40);
+VV_SIZE(geom_info, 12, 16);
+#  undef VV_AT
+#  undef VV_SIZE
+#  undef VV_LAYOUT_CHECK
+#endif
 
 /* ------------------------------------------------------------------------ */
 /* Constants                                                                 */
@@ -968,7 +1072,10 @@ VV_API int32_t VV_CALL geom_write_info(const char *dir, int32_t number,
 
 /* The integer nearest to the square root of a: r + 1 when a - r*r > r for
  * r = floor(sqrt(a)), else r.  Never exceeds 65536; a negative int passed in
- * is read as its unsigned pattern (-1 gives 65536). */
+ * is read as its unsigned pattern (-1 gives 65536).  An integer routine of
+ * shifts, ORs, comparisons and subtractions only, for hosts without (or
+ * avoiding) floating point: it stays so, although a rounded double root would
+ * be faster where a floating-point unit exists. */
 VV_API int32_t VV_CALL sqrt_int(uint32_t a);
 
 /* sqrt_int of x*x + y*y formed modulo 2^32: exact while the true sum is below

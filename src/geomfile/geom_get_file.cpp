@@ -1,3 +1,5 @@
+// geom_get_file: opens a geometry file by name or by number (prefix and
+// number in the file name) and keeps it only when it starts with the magic.
 #include <cstdint>
 
 #include "geomfile/geom_prefix.h"

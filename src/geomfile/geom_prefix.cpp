@@ -1,3 +1,5 @@
+// The prefix of numbered geometry-file names, one value for the whole
+// library, and geom_set_prefix that changes it.
 #include "geomfile/geom_prefix.h"
 
 #include <cstring>

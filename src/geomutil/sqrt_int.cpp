@@ -1,4 +1,9 @@
 // Integer square root and hypotenuses.
+//
+// sqrt_int is a digit-by-digit root of shifts, ORs, comparisons and
+// subtractions on purpose: hosts call it where no floating-point unit exists
+// or where they avoid one, so it must not become a rounded double root, though
+// that would be faster on machines with one.
 #include "internal/arith.h"
 #include "vivavoru61.h"
 

@@ -1,6 +1,7 @@
-// Degrees to radians as the library has always converted them: with
-// 3.141592654 / 180, not the exact pi / 180.  Stored sines, cosines and light
-// vectors depend on this constant, so it must not be "corrected".
+// Degrees to radians with 3.141592654 / 180, pi to ten digits, not the exact
+// pi / 180.  The sines, cosines and light vectors that scene files store and
+// that results are compared against depend on this constant, so it must not
+// be "corrected".
 #pragma once
 
 #include <cstdint>

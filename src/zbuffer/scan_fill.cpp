@@ -10,6 +10,7 @@
 
 #include "zbuffer/zb_scan.h"
 #include "zbuffer/zb_step.h"
+#include "zbuffer/zb_work.h"
 
 namespace vv {
 
@@ -28,10 +29,13 @@ struct fill_edge {
     int64_t depth_sum, depth_step;
 };
 
-// Work tables, module-level like those of the general engine.  The edges
+// The work tables of one call for polygons of up to N vertices.  The edges
 // are kept in edge order, so the crossings of a line arrive in it.
-fill_edge fill_edges[zb_max_vertices];
-zb_crossing fill_crossings[zb_max_vertices];
+template <int32_t N>
+struct fill_tables {
+    fill_edge edges[N];
+    zb_crossing crossings[N];
+};
 
 // base moved up by sum >> 16, or down when neg is all ones, modulo 2^32:
 // (m ^ neg) - neg is -m then.
@@ -134,10 +138,8 @@ inline void start(fill_edge &e, const zb_vertex &upper, const zb_vertex &lower, 
     e.depth_sum = (md <= rows ? 0x8000 - e.depth_step : (-e.depth_step) >> 1) + k * e.depth_step;
 }
 
-}  // namespace
-
-void zbuffer_scan_fill(zbuffer *zb, const zb_vertex *verts, int32_t count, uint32_t fill_color) {
-    if (count < 1 || count > zb_max_vertices) return;
+void scan_fill(zbuffer *zb, const zb_vertex *verts, int32_t count, uint32_t fill_color,
+               fill_edge *fill_edges, zb_crossing *fill_crossings) {
     int32_t ymin = verts[0].y, ymax = verts[0].y;
     for (int32_t k = 1; k < count; ++k) {
         ymin = std::min(ymin, verts[k].y);
@@ -193,6 +195,18 @@ void zbuffer_scan_fill(zbuffer *zb, const zb_vertex *verts, int32_t count, uint3
         uint32_t *color = zb->color + row;
         for (int32_t k = 0; k + 1 < n; k += 2)
             fill_span(depth, color, width, fill_crossings[k], fill_crossings[k + 1], fill_color);
+    }
+}
+
+}  // namespace
+
+void zbuffer_scan_fill(zbuffer *zb, const zb_vertex *verts, int32_t count, uint32_t fill_color) {
+    if (count < 1 || count > zb_max_vertices) return;
+    if (count <= zb_stack_vertices) {
+        fill_tables<zb_stack_vertices> tables;
+        scan_fill(zb, verts, count, fill_color, tables.edges, tables.crossings);
+    } else if (auto *tables = zb_thread_tables<fill_tables<zb_max_vertices>>()) {
+        scan_fill(zb, verts, count, fill_color, tables->edges, tables->crossings);
     }
 }
 

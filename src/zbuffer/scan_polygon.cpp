@@ -4,17 +4,36 @@
 
 #include "zbuffer/zb_scan.h"
 #include "zbuffer/zb_step.h"
+#include "zbuffer/zb_work.h"
 
 namespace vv {
 
 namespace {
 
-// The work tables.  Module-level so that no call allocates; the polygon
-// operations therefore must not run concurrently.
-zb_edge edge_table[zb_max_vertices];
-zb_crossing current_crossings[zb_max_vertices];
-zb_crossing previous_crossings[zb_max_vertices];
-zb_crossing merged_crossings[2 * zb_max_vertices];
+// The work tables of one call for polygons of up to N vertices: one record
+// per edge, the crossings of the line being drawn and of the line above, and
+// both merged (border merging).
+template <int32_t N>
+struct scan_tables {
+    zb_edge edges[N];
+    zb_crossing current[N];
+    zb_crossing previous[N];
+    zb_crossing merged[2 * N];
+};
+
+struct scan_work {
+    zb_edge *edge_table;
+    zb_crossing *current_crossings;
+    zb_crossing *previous_crossings;
+    zb_crossing *merged_crossings;
+
+    template <int32_t N>
+    explicit scan_work(scan_tables<N> &t)
+        : edge_table(t.edges),
+          current_crossings(t.current),
+          previous_crossings(t.previous),
+          merged_crossings(t.merged) {}
+};
 
 // The upper end of edge k is vertex k only when it lies strictly higher;
 // for a horizontal edge it is the other end (the edge never starts anyway).
@@ -46,7 +65,7 @@ void start_edge(const zb_vertex &upper, const zb_vertex &lower, zb_edge &edge) {
 // Puts every edge in the state it would have after the lines ymin up to
 // first - 1, without walking them: an edge that started on row u has made
 // first - u advances, and each stepper jumps there by its closed form.
-void skip_to_line(const zb_vertex *verts, int32_t count, int64_t first) {
+void skip_to_line(const zb_vertex *verts, int32_t count, int64_t first, zb_edge *edge_table) {
     for (int32_t k = 0; k < count; ++k) {
         const zb_vertex *upper, *lower;
         edge_ends(verts, count, k, upper, lower);
@@ -77,7 +96,7 @@ void sort_crossings(zb_crossing *c, int32_t n) {
 }
 
 void pair_fill(zbuffer *zb, int32_t y, int32_t n, uint32_t fill_color, uint32_t extra,
-               zb_span_writer writer) {
+               zb_span_writer writer, const zb_crossing *current_crossings) {
     for (int32_t k = 0; k + 1 < n; k += 2)
         writer(zb, y, current_crossings[k], current_crossings[k + 1], fill_color, SPAN_INTERIOR,
                extra);
@@ -89,7 +108,10 @@ void pair_fill(zbuffer *zb, int32_t y, int32_t n, uint32_t fill_color, uint32_t 
 // made at least one pixel wide by moving its right end one column on (on the
 // merged copy only); the odd gaps between are interior while inside.
 void merge_crossings(zbuffer *zb, int32_t y, int32_t n, int32_t &previous, uint32_t fill_color,
-                     uint32_t extra, zb_span_writer writer) {
+                     uint32_t extra, zb_span_writer writer, const scan_work &w) {
+    const zb_crossing *current_crossings = w.current_crossings;
+    zb_crossing *previous_crossings = w.previous_crossings;
+    zb_crossing *merged_crossings = w.merged_crossings;
     int32_t m = 0, p = 0, c = 0;
     while (p < previous || c < n) {
         // On equal x the crossing of the line above goes first.
@@ -117,6 +139,56 @@ void merge_crossings(zbuffer *zb, int32_t y, int32_t n, int32_t &previous, uint3
     previous = n;
 }
 
+void scan_polygon(zbuffer *zb, const zb_vertex *verts, int32_t count, uint32_t fill_color,
+                  zb_pairing pairing, uint32_t extra, zb_span_writer writer, const scan_work &w) {
+    zb_edge *const edge_table = w.edge_table;
+    zb_crossing *const current_crossings = w.current_crossings;
+    int32_t ymin = verts[0].y, ymax = verts[0].y;
+    for (int32_t k = 1; k < count; ++k) {
+        ymin = std::min(ymin, verts[k].y);
+        ymax = std::max(ymax, verts[k].y);
+    }
+    const bool border = pairing == zb_pairing::border;
+    // Fill pairing ends one line early: no edge crosses line ymax.  Border
+    // merging draws line ymax from the crossings of the line above.
+    const int64_t last = border ? int64_t{ymax} : int64_t{ymax} - 1;
+
+    // Only the rows of the surface are drawn.  Lines above it are skipped
+    // by jumping every edge to the first row; with border merging that is
+    // row -1, whose crossings row 0 merges with.  Lines below it are not
+    // visited at all.  Either way the rows drawn get exactly what a walk
+    // from ymin would give them.
+    const int64_t first = std::max<int64_t>(ymin, border ? -1 : 0);
+    const int64_t end = std::min<int64_t>(last, int64_t{zb->height} - 1);
+    if (first > end) return;
+    skip_to_line(verts, count, first, edge_table);
+    int32_t previous = 0;
+
+    for (int64_t y = first; y <= end; ++y) {
+        int32_t n = 0;
+        for (int32_t k = 0; k < count; ++k) {
+            zb_edge &edge = edge_table[k];
+            if (edge.state == EDGE_DONE) continue;
+            const zb_vertex *upper, *lower;
+            edge_ends(verts, count, k, upper, lower);
+            if (zbuffer_edge_advance(y, *upper, *lower, edge)) {
+                current_crossings[n].x = edge.x;
+                current_crossings[n].depth = edge.depth;
+                current_crossings[n].current = 1;
+                ++n;
+            }
+        }
+        sort_crossings(current_crossings, n);
+        // y lies in [-1, height): a 32-bit value from here on.
+        if (border)
+            merge_crossings(zb, static_cast<int32_t>(y), n, previous, fill_color, extra, writer,
+                            w);
+        else
+            pair_fill(zb, static_cast<int32_t>(y), n, fill_color, extra, writer,
+                      current_crossings);
+    }
+}
+
 }  // namespace
 
 bool zbuffer_edge_advance(int64_t y, const zb_vertex &upper, const zb_vertex &lower,
@@ -138,47 +210,11 @@ void zbuffer_scan_polygon(zbuffer *zb, const zb_vertex *verts, int32_t count,
                           uint32_t fill_color, zb_pairing pairing, uint32_t extra,
                           zb_span_writer writer) {
     if (count < 1 || count > zb_max_vertices) return;
-    int32_t ymin = verts[0].y, ymax = verts[0].y;
-    for (int32_t k = 1; k < count; ++k) {
-        ymin = std::min(ymin, verts[k].y);
-        ymax = std::max(ymax, verts[k].y);
-    }
-    const bool border = pairing == zb_pairing::border;
-    // Fill pairing ends one line early: no edge crosses line ymax.  Border
-    // merging draws line ymax from the crossings of the line above.
-    const int64_t last = border ? int64_t{ymax} : int64_t{ymax} - 1;
-
-    // Only the rows of the surface are drawn.  Lines above it are skipped
-    // by jumping every edge to the first row; with border merging that is
-    // row -1, whose crossings row 0 merges with.  Lines below it are not
-    // visited at all.  Either way the rows drawn get exactly what a walk
-    // from ymin would give them.
-    const int64_t first = std::max<int64_t>(ymin, border ? -1 : 0);
-    const int64_t end = std::min<int64_t>(last, int64_t{zb->height} - 1);
-    if (first > end) return;
-    skip_to_line(verts, count, first);
-    int32_t previous = 0;
-
-    for (int64_t y = first; y <= end; ++y) {
-        int32_t n = 0;
-        for (int32_t k = 0; k < count; ++k) {
-            zb_edge &edge = edge_table[k];
-            if (edge.state == EDGE_DONE) continue;
-            const zb_vertex *upper, *lower;
-            edge_ends(verts, count, k, upper, lower);
-            if (zbuffer_edge_advance(y, *upper, *lower, edge)) {
-                current_crossings[n].x = edge.x;
-                current_crossings[n].depth = edge.depth;
-                current_crossings[n].current = 1;
-                ++n;
-            }
-        }
-        sort_crossings(current_crossings, n);
-        // y lies in [-1, height): a 32-bit value from here on.
-        if (border)
-            merge_crossings(zb, static_cast<int32_t>(y), n, previous, fill_color, extra, writer);
-        else
-            pair_fill(zb, static_cast<int32_t>(y), n, fill_color, extra, writer);
+    if (count <= zb_stack_vertices) {
+        scan_tables<zb_stack_vertices> tables;
+        scan_polygon(zb, verts, count, fill_color, pairing, extra, writer, scan_work(tables));
+    } else if (auto *tables = zb_thread_tables<scan_tables<zb_max_vertices>>()) {
+        scan_polygon(zb, verts, count, fill_color, pairing, extra, writer, scan_work(*tables));
     }
 }
 

@@ -2,8 +2,8 @@
 //
 // The engine walks a polygon's edges line by line, collects where they cross
 // each line, sorts the crossings by x and hands pairs of them to a span
-// writer.  Its work tables are module-level and fixed in size, so polygon
-// drawing allocates nothing and must not run concurrently or re-enter.
+// writer.  Its work tables belong to the call (zb_work.h), so calls on
+// different threads never share one.
 #pragma once
 
 #include <cstdint>

@@ -116,7 +116,7 @@ int run(int argc, char **argv) {
         return 0;
     }
     if (o.version) {
-        std::puts("vivavoru61-render 0.1.0");
+        std::puts("vivavoru61-render " VIVAVORU61_VERSION_STRING);
         return 0;
     }
 

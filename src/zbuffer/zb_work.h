@@ -1,0 +1,30 @@
+// Where a polygon call keeps its work tables.
+//
+// Nothing of them outlives a call, so every call may have its own: the
+// ordinary polygon (a clipped plate of up to four vertices has at most 16)
+// keeps them on the stack, and a larger one uses tables that belong to the
+// calling thread, allocated on its first large polygon and released when the
+// thread ends.  Different threads therefore never share a table, the stack
+// stays small (a host thread may have little of it), and the thread's table
+// is looked up once per call, never per line or pixel.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <new>
+
+namespace vv {
+
+// The largest polygon whose tables live on the stack.
+constexpr int32_t zb_stack_vertices = 16;
+
+// The calling thread's tables of type Tables, or null when they cannot be
+// allocated.
+template <class Tables>
+Tables *zb_thread_tables() {
+    thread_local std::unique_ptr<Tables> tables;
+    if (!tables) tables.reset(new (std::nothrow) Tables);
+    return tables.get();
+}
+
+}  // namespace vv

@@ -1,0 +1,2 @@
+/* The public header compiles as C11, where it checks the records' layout. */
+#include "vivavoru61.h"
