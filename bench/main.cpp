@@ -4,7 +4,8 @@
 //
 //   vv_bench [--bunny=FILE.obj] [--models=DIR] [--skip-micro] [--skip-frames]
 //            [--quick] [--pictures=DIR] [--meshes=NAME,...] [--skip-peers] [--stages]
-//            [--skip-scaling] [--skip-threads] [--rounds=N] [--benchmark_...]
+//            [--skip-scaling] [--scaling-cases=NAME-WxH,...] [--skip-threads] [--rounds=N]
+//            [--benchmark_...]
 #include "floor_kernels.h"
 #include "hosts.h"
 #include "machine.h"
@@ -43,6 +44,7 @@ struct Options {
     std::string name, source, out, picture;
     std::string pictures;  // folder for PNGs of frame 0, when given
     std::string meshes;    // comma-separated names to run; all when empty
+    std::string scaling_cases;  // likewise for the scaling matrix: NAME-WxH
     bool peers = true;
     bool stages = false;
     bool scaling = true;
@@ -668,6 +670,9 @@ void run_scaling(const Options &opt) {
     };
     std::vector<Line> lines;
     for (const Case &c : cases) {
+        const std::string tag = std::to_string(c.width) + "x" + std::to_string(c.height);
+        if (!listed(opt.scaling_cases, c.mesh.name + "-" + tag))
+            continue;
         View view;
         view.width = c.width;
         view.height = c.height;
@@ -676,7 +681,6 @@ void run_scaling(const Options &opt) {
         if (mesh.triangles.empty())
             continue;
         Line line;
-        const std::string tag = std::to_string(c.width) + "x" + std::to_string(c.height);
         line.row = run_case(opt, c.mesh, view, mesh, which, tag);
         if (!mesh.turns)
             line.floor_ms = clear_fill_floor(c.width, c.height, &line.isa);
@@ -802,7 +806,8 @@ int main(int argc, char **argv) {
         else if (take(a, "--name", &opt.name) || take(a, "--source", &opt.source) ||
                  take(a, "--out", &opt.out) || take(a, "--bunny", &opt.bunny) ||
                  take(a, "--models", &opt.models) || take(a, "--picture", &opt.picture) ||
-                 take(a, "--pictures", &opt.pictures) || take(a, "--meshes", &opt.meshes))
+                 take(a, "--pictures", &opt.pictures) || take(a, "--meshes", &opt.meshes) ||
+                 take(a, "--scaling-cases", &opt.scaling_cases))
             ;
         else if (take(a, "--rounds", &v))
             opt.rounds = std::max(1, std::atoi(v.c_str()));
