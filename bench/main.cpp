@@ -622,6 +622,14 @@ void report_frames(const std::vector<Row> &rows) {
 
 // ---------------------------------------------------------------- scaling
 
+// The whole-frame view in a window of the given size.
+View window_view(int32_t width, int32_t height) {
+    View view;
+    view.width = width;
+    view.height = height;
+    return view;
+}
+
 // The clear-plus-fill floor of a width x height frame: both planes cleared,
 // then every cell filled once by the span loop, for every vector level;
 // the fastest level's median, ms.
@@ -673,9 +681,7 @@ void run_scaling(const Options &opt) {
         const std::string tag = std::to_string(c.width) + "x" + std::to_string(c.height);
         if (!listed(opt.scaling_cases, c.mesh.name + "-" + tag))
             continue;
-        View view;
-        view.width = c.width;
-        view.height = c.height;
+        const View view = window_view(c.width, c.height);
         std::string error;
         WorldMesh mesh = load_source(c.mesh.name, c.mesh.source, view, &error);
         if (mesh.triangles.empty())
@@ -742,9 +748,7 @@ void run_threads(const Options &opt) {
     std::printf("%-15s %10s %-34s %9s %9s %9s %9s %12s %10s\n", "mesh", "window", "", "K=1",
                 "K=2", "K=4", "K=8", "llvmpipe all", "identical");
     for (const Case &c : cases) {
-        View view;
-        view.width = c.width;
-        view.height = c.height;
+        const View view = window_view(c.width, c.height);
         std::string error;
         WorldMesh mesh = load_source(c.mesh.name, c.mesh.source, view, &error);
         if (mesh.triangles.empty())
