@@ -1,13 +1,24 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building, testing and the tools need.
-# Does nothing when they are all present already.
+# Installs the Debian packages the project needs; does nothing when they are
+# all present already.
+#   scripts/install-deps.sh          everything: building, every test suite
+#                                    (sanitizers, the Windows DLL under Wine),
+#                                    fuzzing, benchmarks and the tools
+#   scripts/install-deps.sh --demo   only what building the render tool takes
 set -euo pipefail
 
-packages=(
-  cmake ninja-build g++ pkg-config clang libclang-rt-14-dev
-  libgtest-dev googletest libbenchmark-dev libpng-dev libassimp-dev assimp-testmodels
+demo=(cmake ninja-build g++ libpng-dev libassimp-dev)
+rest=(
+  pkg-config clang libclang-rt-14-dev
+  libgtest-dev googletest libbenchmark-dev assimp-testmodels
   g++-mingw-w64-i686 wine wine32:i386 llvm lld
 )
+
+case "${1:-}" in
+  --demo) packages=("${demo[@]}") ;;
+  "") packages=("${demo[@]}" "${rest[@]}") ;;
+  *) echo "usage: $0 [--demo]" >&2; exit 2 ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do
@@ -18,6 +29,9 @@ done
 echo "installing: ${missing[*]}" >&2
 sudo=""
 [ "$(id -u)" -ne 0 ] && sudo=sudo
-$sudo dpkg --add-architecture i386
+# The 32-bit architecture only for the 32-bit Wine packages.
+for p in "${missing[@]}"; do
+  if [[ $p == *:i386 ]]; then $sudo dpkg --add-architecture i386; break; fi
+done
 $sudo apt-get update -q
 DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q --no-install-recommends "${missing[@]}"

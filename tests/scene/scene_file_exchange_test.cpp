@@ -85,4 +85,35 @@ TEST(SceneFileExchange, ScenesOfTheOtherBuildLoad) {
     expect_fixture_loads(theirs);
 }
 
+// The render tool keeps drawing settings of its own after the scenes it
+// saves (its tests leave one here); every build reads the scene and stops
+// where it ends, before them.
+TEST(SceneFileExchange, SceneSavedByTheRenderToolLoads) {
+    const char *dir = std::getenv("VV_EXCHANGE_DIR");
+    if (!dir || !*dir) GTEST_SKIP() << "VV_EXCHANGE_DIR is not set";
+    const fs::path path = fs::path(dir) / "render-tool.vvs";
+    if (!fs::exists(path)) GTEST_SKIP() << path.string() << " not written";
+    const bytes content = read_path(path);
+    ASSERT_GT(content.size(), 228u);
+    auto le = [&](size_t at, size_t width) {
+        uint32_t v = 0;
+        for (size_t k = 0; k < width; ++k) v |= uint32_t(content[at + k]) << 8 * k;
+        return v;
+    };
+    const size_t size = le(16, 2), objects_at = 224 + 52 * size_t(le(220, 4));
+    const size_t objects = le(objects_at, 4), end = objects_at + 4 + objects * size;
+    ASSERT_LT(end, content.size());
+
+    displist *dl = displist_create(nullptr);
+    vv_file f = open_file_read_only(path);
+    ASSERT_NE(f, VV_INVALID_FILE);
+    EXPECT_EQ(displist_open(dl, f), int32_t(4 + objects * size));
+    uint8_t after[8] = {};
+    EXPECT_EQ(host_read(f, after, sizeof after), sizeof after);
+    EXPECT_EQ(bytes(after, after + 8), bytes(content.begin() + end, content.begin() + end + 8));
+    close_handle(f);
+    EXPECT_EQ(dl->object_count, int32_t(objects));
+    displist_destroy(&dl);
+}
+
 }  // namespace

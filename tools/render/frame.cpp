@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstddef>
 
+#include "bands.h"
 #include "scene.h"
 #include "vivavoru61_platform.h"
 
@@ -19,9 +20,6 @@ double ms_since(clock::time_point &mark) {
     return ms;
 }
 
-constexpr int32_t largest_clip = 4 * 96;  // clipping output of the largest plate
-constexpr int32_t zbuffer_corners = 16;   // the most corners zbuffer_poly takes
-
 uint16_t kind_of(const void *rec) { return field<uint16_t>(rec, offsetof(object_header, kind)); }
 int32_t value1_of(const void *rec) { return field<int32_t>(rec, offsetof(object_header, value1)); }
 int32_t shade_of(const void *rec) { return field<int32_t>(rec, offsetof(object_plate, shade)); }
@@ -31,28 +29,23 @@ uint32_t colorref(uint32_t rgb) {
     return (rgb & 0xff) << 16 | (rgb & 0xff00) | (rgb >> 16 & 0xff);
 }
 
-// Clipping may give a plate more corners than the z-buffer takes at once
-// (only plates of more than four corners get there); a convex polygon is
-// then drawn as a fan of pieces that share their first corner.
-void fill(zbuffer *zb, clip_vertex *v, int32_t n, uint32_t colour) {
-    if (n <= zbuffer_corners) {
-        zbuffer_poly(zb, v, n, colour);
-        return;
+// The most corners of any plate of the scene: the clipping output of a
+// polygon needs room for four times its corners.
+int32_t largest_plate(const displist &dl) {
+    int32_t most = 4;
+    for (int32_t i = 0; i < dl.object_count; ++i) {
+        const void *rec = object_get_ptr(dl.objects, i, dl.object_size);
+        if (kind_of(rec) == OBJ_PLATE)
+            most = std::max(most, field<int32_t>(rec, offsetof(object_plate, vertex_count)));
     }
-    clip_vertex piece[zbuffer_corners];
-    for (int32_t start = 1; start + 1 < n; start += zbuffer_corners - 2) {
-        int32_t m = std::min(zbuffer_corners - 1, n - start);
-        piece[0] = v[0];
-        std::copy(v + start, v + start + m, piece + 1);
-        zbuffer_poly(zb, piece, m + 1, colour);
-    }
+    return most;
 }
 
 }  // namespace
 
 FrameRenderer::FrameRenderer(displist &dl, const Palette &palette, bool cull)
     : dl_(dl), palette_(palette), cull_(cull), front_(dl.object_count),
-      verts_(largest_clip), points_(largest_clip), depths_(largest_clip) {
+      verts_(4 * size_t(largest_plate(dl))), points_(verts_.size()), depths_(verts_.size()) {
     order_.reserve(dl.object_count);
 }
 
@@ -95,7 +88,10 @@ FrameStats FrameRenderer::draw_zbuffer(bool count_pixels) {
             if (cull_ && !front_[i]) continue;
             int32_t n = disp_clip_plate_slow(&dl_, rec, verts_.data(), depths_.data());
             if (n < 3) continue;
-            fill(zb, verts_.data(), n, palette_.plate_colour(dl_, value1_of(rec), shade_of(rec)));
+            // One polygon whatever its shape: the z-buffer fills concave
+            // outlines by the even-odd rule, as GDI does.
+            fill_polygon(zb, verts_.data(), n,
+                         palette_.plate_colour(dl_, value1_of(rec), shade_of(rec)));
             ++s.plates_drawn;
         } else if (kind == OBJ_VECTOR) {
             int32_t n = disp_clip_vector_slow(&dl_, rec, verts_.data(), depths_.data());

@@ -5,6 +5,8 @@
 
 #include <assimp/Importer.hpp>
 #include <cmath>
+#include <cstring>
+#include <new>
 #include <unordered_map>
 #include <vector>
 
@@ -34,6 +36,10 @@ void import_mesh(displist *dl, const std::string &path, int32_t radius, bool z_u
     // Reading and post-processing separately tells a file without faces
     // (the post-processing refuses it) from one the importer cannot read.
     const aiScene *scene = importer.ReadFile(path, 0);
+    // The importer turns a failed allocation into its error text; the
+    // caller reports it against the memory budget.
+    if (!scene && std::strcmp(importer.GetErrorString(), "std::bad_alloc") == 0)
+        throw std::bad_alloc();
     if (!scene) throw input_error(path, std::string("cannot import: ") + importer.GetErrorString());
     bool drawable = false;
     for (unsigned m = 0; m < scene->mNumMeshes && !drawable; ++m)
@@ -43,6 +49,8 @@ void import_mesh(displist *dl, const std::string &path, int32_t radius, bool z_u
     scene = importer.ApplyPostProcessing(aiProcess_ValidateDataStructure | aiProcess_Triangulate |
                                          aiProcess_JoinIdenticalVertices |
                                          aiProcess_PreTransformVertices | aiProcess_SortByPType);
+    if (!scene && std::strcmp(importer.GetErrorString(), "std::bad_alloc") == 0)
+        throw std::bad_alloc();
     if (!scene) throw input_error(path, std::string("cannot import: ") + importer.GetErrorString());
 
     // Bounds of the vertices that faces use, in world axes.
@@ -65,13 +73,19 @@ void import_mesh(displist *dl, const std::string &path, int32_t radius, bool z_u
     if (vertices > 20000000 || faces > 20000000)
         throw input_error(path, "the mesh is too large (more than 20 million vertices or faces)");
 
-    aiVector3D centre = (low + high) * 0.5f;
+    // Halved before they are added and measured in double, so that a model
+    // reaching to the ends of the float range keeps a finite centre and
+    // extent (low + high, or a difference, would overflow in float).
+    aiVector3D centre = low * 0.5f + high * 0.5f;
     double extent = 0;
     for (unsigned m = 0; m < scene->mNumMeshes; ++m) {
         const aiMesh *mesh = scene->mMeshes[m];
-        for (unsigned v = 0; mesh->mNumFaces && v < mesh->mNumVertices; ++v)
-            extent = std::max<double>(extent,
-                                      (to_world_axes(mesh->mVertices[v], z_up) - centre).Length());
+        for (unsigned v = 0; mesh->mNumFaces && v < mesh->mNumVertices; ++v) {
+            aiVector3D p = to_world_axes(mesh->mVertices[v], z_up);
+            double dx = double(p.x) - centre.x, dy = double(p.y) - centre.y,
+                   dz = double(p.z) - centre.z;
+            extent = std::max(extent, std::sqrt(dx * dx + dy * dy + dz * dz));
+        }
     }
     if (!(extent > 0)) throw input_error(path, "the mesh has no extent: all its vertices coincide");
 

@@ -18,7 +18,7 @@ const char usage[] =
     "imports) or a scene file (.vvs), to a PNG image.  Without INPUT it renders\n"
     "its built-in scene.\n"
     "\n"
-    "  -o, --output FILE     PNG to write (default render.png)\n"
+    "  -o, --output FILE     PNG to write (default render.png); - for standard output\n"
     "  -s, --size WxH        image size, 16..8192 each (default 800x600)\n"
     "  -r, --rotate DEG      rotation about the vertical axis, -360..360 (default 30)\n"
     "  -e, --elevate DEG     elevation of the view, -90..90 (default 25)\n"
@@ -37,10 +37,18 @@ const char usage[] =
     "      --cull            skip back faces in the z-buffer too\n"
     "      --z-up            the mesh's vertical axis is z (default y)\n"
     "      --frames N        turntable of N images around the vertical axis, 1..3600\n"
-    "      --save FILE       store the rendered scene as a scene file\n"
+    "      --save FILE       store the rendered scene as a scene file (.vvs), with\n"
+    "                        the ramp, background and culling after the scene\n"
     "      --stats           print points, plates, pixels and stage times per frame\n"
+    "      --max-memory SIZE memory the importer may take, as 512M or 4G, 128M..1024G\n"
+    "                        (default half the machine's memory, at most 16G)\n"
     "  -h, --help            show this text\n"
     "      --version         show the version\n"
+    "\n"
+    "Options that have no effect in the view drawn (--lens and --distance in a\n"
+    "parallel view, --view-size and --pan in a perspective one) get a warning.\n"
+    "Every output is written to a temporary file and put in place only when all\n"
+    "of them are complete; a device or FIFO (/dev/stdout) is written directly.\n"
     "\n"
     "Exit status: 0 success, 1 unreadable or bad input file, 2 bad command line.\n";
 
@@ -59,7 +67,7 @@ const Known known[] = {
     {"ramp", 0, true},         {"zbuffer", 0, false},    {"dc", 0, false},
     {"cull", 0, false},        {"z-up", 0, false},       {"frames", 0, true},
     {"save", 0, true},         {"stats", 0, false},      {"help", 'h', false},
-    {"version", 0, false},
+    {"version", 0, false},     {"max-memory", 0, true},
 };
 
 [[noreturn]] void bad_value(const std::string &option, const std::string &value,
@@ -109,6 +117,18 @@ double real_in(const std::string &option, const std::string &text, double lo, do
     return v;
 }
 
+// A size in bytes written with a suffix M or G (binary units).
+int64_t memory_size(const std::string &option, const std::string &text) {
+    char unit = text.empty() ? 0 : text.back();
+    int shift = unit == 'M' || unit == 'm' ? 20 : unit == 'G' || unit == 'g' ? 30 : 0;
+    if (shift == 0) bad_value(option, text, "expected a size such as 512M or 4G");
+    long n = to_int(option, text.substr(0, text.size() - 1));
+    int64_t bytes = int64_t{n} << shift;
+    if (n < 0 || n > (int64_t{1} << 40 >> shift) || bytes < (int64_t{128} << 20))
+        bad_value(option, text, "must be 128M..1024G");
+    return bytes;
+}
+
 void apply(Options &o, const std::string &name, const std::string &v) {
     if (name == "output") {
         if (v.empty()) bad_value(name, "''", "empty file name");
@@ -152,6 +172,8 @@ void apply(Options &o, const std::string &name, const std::string &v) {
     } else if (name == "save") {
         if (v.empty()) bad_value(name, "''", "empty file name");
         o.save = v;
+    } else if (name == "max-memory") {
+        o.max_memory = memory_size(name, v);
     } else if (name == "stats") {
         o.stats = true;
     } else if (name == "help") {
@@ -216,8 +238,11 @@ Options parse_options(int argc, const char *const *argv) {
         }
         apply(o, option->long_name, value);
     }
-    if (!o.save.empty() && o.save == o.output)
-        throw usage_error("--save and --output name the same file: " + o.save);
+    if (o.stats && o.output == "-")
+        throw usage_error("--stats: standard output takes the image (-o -)");
+    if (o.frames > 1 && o.output == "-")
+        throw usage_error("--frames " + std::to_string(o.frames) +
+                          ": standard output takes a single image");
     return o;
 }
 

@@ -9,6 +9,8 @@
 
 namespace render {
 
+constexpr uint32_t default_background = 0x1c2026;
+
 // Every view option is optional: a scene file keeps its stored setting where
 // the command line gives none, a mesh or the built-in scene takes the
 // renderer's default.
@@ -28,9 +30,10 @@ struct Options {
     std::optional<std::pair<int, int>> light;  // azimuth, elevation in degrees
     std::optional<bool> device_context;        // --dc / --zbuffer
 
-    uint32_t background = 0x1c2026;    // 0x00RRGGBB
+    std::optional<uint32_t> background;  // 0x00RRGGBB; absent: as stored, else the default
     std::vector<uint32_t> ramp;        // colour stops, dark to light; empty: default
     bool cull = false;                 // z-buffer path: skip back faces too
+    int64_t max_memory = 0;            // bytes the importer may take; 0: the default
     bool z_up = false;                 // mesh axes: z up instead of y up
     int frames = 1;                    // turntable images, 1..3600
     bool stats = false;

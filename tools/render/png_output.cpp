@@ -1,20 +1,16 @@
 #include "png_output.h"
 
 #include <png.h>
-#include <unistd.h>
 
-#include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <vector>
 
-#include "atomic_file.h"
 #include "errors.h"
 
 namespace render {
 
-void write_png(const std::string &path, const uint32_t *pixels, int32_t width,
-               int32_t height, int32_t stride) {
+void write_png(OutputFile &file, const uint32_t *pixels, int32_t width, int32_t height,
+               int32_t stride) {
     std::vector<uint8_t> rgb(static_cast<size_t>(width) * height * 3);
     uint8_t *out = rgb.data();
     for (int32_t y = 0; y < height; ++y) {
@@ -26,24 +22,26 @@ void write_png(const std::string &path, const uint32_t *pixels, int32_t width,
         }
     }
 
-    AtomicFile file(path);
-    FILE *stream = fdopen(dup(file.fd()), "wb");
-    if (!stream) throw input_error(path, std::string("cannot write: ") + std::strerror(errno));
+    // The image is encoded in memory and written by the output itself, so a
+    // failed write reports the system's reason (a full disk, say).
     png_image image;
     std::memset(&image, 0, sizeof image);
     image.version = PNG_IMAGE_VERSION;
     image.width = static_cast<png_uint_32>(width);
     image.height = static_cast<png_uint_32>(height);
     image.format = PNG_FORMAT_RGB;
-    bool written = png_image_write_to_stdio(&image, stream, 0, rgb.data(), 0, nullptr) != 0;
-    std::string why = written ? "" : image.message;
-    png_image_free(&image);
-    if (std::fclose(stream) != 0 && written) {
-        why = std::strerror(errno);
-        written = false;
+    png_alloc_size_t size = 0;
+    std::vector<uint8_t> encoded;
+    bool done = png_image_write_get_memory_size(image, size, 0, rgb.data(), 0, nullptr) != 0;
+    if (done) {
+        encoded.resize(size);
+        done = png_image_write_to_memory(&image, encoded.data(), &size, 0, rgb.data(), 0,
+                                         nullptr) != 0;
     }
-    if (!written) throw input_error(path, "cannot write: " + why);
-    file.commit();
+    std::string why = done ? "" : image.message;
+    png_image_free(&image);
+    if (!done) file.fail(why);
+    file.store(encoded.data(), size);
 }
 
 }  // namespace render

@@ -2,15 +2,15 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
+
+#include "atomic_file.h"
 
 namespace render {
 
 // Writes width x height pixels, rows `stride` pixels apart, as an 8-bit RGB
-// PNG.  The image goes to a temporary file beside `path` that is renamed
-// over it once complete, so a failed run never leaves a partial image.
-// Throws input_error naming the file.
-void write_png(const std::string &path, const uint32_t *pixels, int32_t width,
-               int32_t height, int32_t stride);
+// PNG into the output (which the run commits with the others).  Throws
+// input_error naming the file.
+void write_png(OutputFile &file, const uint32_t *pixels, int32_t width, int32_t height,
+               int32_t stride);
 
 }  // namespace render

@@ -74,11 +74,13 @@ std::vector<uint32_t> parse_ramp(const std::string &text) {
     return stops;
 }
 
+std::vector<uint32_t> default_model_ramp() { return parse_ramp("clay"); }
+
 Palette::Palette(const std::vector<uint32_t> &model_ramp)
     : colours_(material_count * shades_per_material) {
     for (int32_t m = 0; m < material_count; ++m) {
         const auto &stops = m != material_model ? material_ramps[m]
-                            : model_ramp.empty() ? parse_ramp("clay")
+                            : model_ramp.empty() ? default_model_ramp()
                                                  : model_ramp;
         fill_ramp(&colours_[m * shades_per_material], shades_per_material, stops);
     }

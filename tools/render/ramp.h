@@ -34,6 +34,9 @@ std::optional<uint32_t> parse_colour(const std::string &text);
 // A named ramp or a list of colours joined by ':'; empty when neither.
 std::vector<uint32_t> parse_ramp(const std::string &text);
 
+// The stops of material 0 without --ramp: clay.
+std::vector<uint32_t> default_model_ramp();
+
 class Palette {
 public:
     // model_ramp: the stops of material 0, dark to light; empty: the default.

@@ -40,7 +40,8 @@ TEST(RenderOptions, ValuesAreStoredAsGiven) {
     Options o = parse({"mesh.obj", "-o", "out.png", "--size=1024x768", "-r", "-45", "--elevate",
                        "10", "--perspective", "--lens", "150", "--distance", "3.5", "--pan",
                        "100,-200", "--light", "90,-30", "--background", "ff8000", "--ramp",
-                       "000000:ffffff", "--dc", "--frames", "12", "--save", "s.vvs", "--stats"});
+                       "000000:ffffff", "--dc", "--frames", "12", "--save", "s.vvs", "--stats",
+                       "--max-memory", "3G"});
     EXPECT_EQ(o.input, "mesh.obj");
     EXPECT_EQ(o.output, "out.png");
     EXPECT_EQ(*o.width, 1024);
@@ -60,6 +61,7 @@ TEST(RenderOptions, ValuesAreStoredAsGiven) {
     EXPECT_EQ(o.frames, 12);
     EXPECT_EQ(o.save, "s.vvs");
     EXPECT_TRUE(o.stats);
+    EXPECT_EQ(o.max_memory, int64_t{3} << 30);
 }
 
 TEST(RenderOptions, RefusalsNameTheOptionAndTheRange) {
@@ -86,7 +88,10 @@ TEST(RenderOptions, RefusalsNameTheOptionAndTheRange) {
         {{"--output"}, "option --output needs a value"},
         {{"--stats=yes"}, "option --stats takes no value"},
         {{"a.obj", "b.obj"}, "more than one input file: a.obj and b.obj"},
-        {{"-o", "x.png", "--save", "x.png"}, "--save and --output name the same file: x.png"},
+        {{"--max-memory", "64M"}, "--max-memory 64M: must be 128M..1024G"},
+        {{"--max-memory", "4096"}, "--max-memory 4096: expected a size such as 512M or 4G"},
+        {{"-o", "-", "--frames", "2"}, "--frames 2: standard output takes a single image"},
+        {{"-o", "-", "--stats"}, "--stats: standard output takes the image (-o -)"},
     };
     for (const Case &c : cases) EXPECT_EQ(refusal(c.args), c.message);
 }

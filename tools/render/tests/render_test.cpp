@@ -4,7 +4,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -17,62 +21,10 @@
 #include <vector>
 
 #include "image.h"
-
-namespace fs = std::filesystem;
+#include "run_tool.h"
+#include "vivavoru61.h"
 
 namespace {
-
-struct Outcome {
-    int status = -1;
-    std::string out, err;
-};
-
-std::string slurp(const fs::path &file) {
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-void spill(const fs::path &file, const std::string &bytes) {
-    std::ofstream(file, std::ios::binary) << bytes;
-}
-
-// Each test works in a fresh folder of its own.
-class Render : public ::testing::Test {
-protected:
-    void SetUp() override {
-        dir_ = fs::current_path() / ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-    }
-
-    fs::path file(const std::string &name) const { return dir_ / name; }
-
-    Outcome run(const std::string &args) const {
-        std::string command = "cd '" + dir_.string() + "' && '" VV_RENDER_TOOL "' " + args +
-                              " >run.out 2>run.err";
-        int rc = std::system(command.c_str());
-        Outcome r;
-        r.status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
-        r.out = slurp(file("run.out"));
-        r.err = slurp(file("run.err"));
-        fs::remove(file("run.out"));
-        fs::remove(file("run.err"));
-        return r;
-    }
-
-    // The names in the folder, sorted.
-    std::vector<std::string> listing() const {
-        std::vector<std::string> names;
-        for (const auto &entry : fs::directory_iterator(dir_))
-            names.push_back(entry.path().filename().string());
-        std::sort(names.begin(), names.end());
-        return names;
-    }
-
-    fs::path dir_;
-};
 
 // A geodesic sphere: every face of an icosahedron cut into n x n triangles,
 // 20 n^2 in all, wound counter-clockwise seen from outside, vertices shared.
@@ -114,6 +66,49 @@ std::string icosphere_obj(int n) {
     return obj.str();
 }
 
+// Writes the built-in scene's file (with the tool's trailer) and hands back
+// its bytes.
+std::string demo_scene_bytes(const fs::path &dir, const std::string &options = "") {
+    std::string command = "cd '" + dir.string() + "' && '" VV_RENDER_TOOL "' " + options +
+                          " -o seed.png --save seed.vvs >/dev/null 2>&1";
+    EXPECT_EQ(std::system(command.c_str()), 0);
+    std::string bytes = slurp(dir / "seed.vvs");
+    fs::remove(dir / "seed.vvs");
+    fs::remove(dir / "seed.png");
+    return bytes;
+}
+
+template <typename T>
+T get(const std::string &bytes, size_t at) {
+    T v;
+    std::memcpy(&v, bytes.data() + at, sizeof v);
+    return v;
+}
+
+template <typename T>
+void put(std::string &bytes, size_t at, T v) {
+    std::memcpy(&bytes[at], &v, sizeof v);
+}
+
+template <typename T>
+std::string bytes_of(T v) {
+    return std::string(reinterpret_cast<const char *>(&v), sizeof v);
+}
+
+// Where a scene file's parts begin: 220-byte header, point count, points,
+// object count, objects, then whatever follows the scene.
+struct Layout {
+    explicit Layout(const std::string &file)
+        : points(get<int32_t>(file, 220)), object_size(get<uint16_t>(file, 16)),
+          objects_at(224 + 52 * size_t(points)), objects(get<int32_t>(file, objects_at)),
+          end(objects_at + 4 + size_t(object_size) * size_t(objects)) {}
+    int32_t points;
+    uint16_t object_size;
+    size_t objects_at;
+    int32_t objects;
+    size_t end;
+};
+
 TEST_F(Render, BuiltInSceneMatchesItsGoldenImage) {
     Outcome r = run("-o demo.png");
     ASSERT_EQ(r.status, 0) << r.err;
@@ -126,10 +121,30 @@ TEST_F(Render, BuiltInSceneMatchesItsGoldenImage) {
     EXPECT_EQ(listing(), std::vector<std::string>{"demo.png"});
 }
 
+// The sphere with half its faces left out: from most views its inside shows,
+// so culling changes the picture.
+std::string open_cup_obj() {
+    std::string obj = icosphere_obj(8), cup;
+    std::istringstream lines(obj);
+    int faces = 0;
+    for (std::string line; std::getline(lines, line);)
+        if (line[0] != 'f' || faces++ % 2 == 0) cup += line + "\n";
+    return cup;
+}
+
 TEST_F(Render, SavedSceneRendersTheSamePicture) {
-    // Each drawing path, and a view that is not the default one: the
-    // stored settings alone must reproduce it.
-    const char *views[] = {"", "--dc", "--perspective -s 640x480 -r 200 -e 40 --light 60,-20"};
+    // Each drawing path, a view that is not the default one, and the
+    // settings that live outside the display list (ramp, background,
+    // culling): the stored file alone must reproduce the picture.
+    spill(file("cup.obj"), open_cup_obj());
+    const char *views[] = {
+        "",
+        "--dc",
+        "--perspective -s 640x480 -r 200 -e 40 --light 60,-20",
+        "cup.obj --ramp 102040:80c0ff:ffffff --background 336699",
+        "cup.obj --cull -r 100 -e 60",
+        "cup.obj --dc --ramp heat --background ffffff --perspective --lens 120",
+    };
     for (const char *view : views) {
         SCOPED_TRACE(view);
         ASSERT_EQ(run(std::string(view) + " -o first.png --save scene.vvs").status, 0);
@@ -138,6 +153,26 @@ TEST_F(Render, SavedSceneRendersTheSamePicture) {
         Image first = read_png(file("first.png")), second = read_png(file("again.png"));
         ASSERT_GT(first.width, 0);
         EXPECT_EQ(differing_pixels(first, second), 0);
+
+        // The file is the library's scene with the tool's settings after
+        // it: displist_open reads the scene and stops where it ends.
+        const std::string stored = slurp(file("scene.vvs"));
+        const int32_t points = get<int32_t>(stored, 220);
+        const size_t objects_at = 224 + 52 * size_t(points);
+        const int32_t size = get<uint16_t>(stored, 16), objects = get<int32_t>(stored, objects_at);
+        displist *dl = displist_create(nullptr);
+        int fd = open(file("scene.vvs").c_str(), O_RDONLY);
+        EXPECT_EQ(displist_open(dl, fd), 4 + objects * size);
+        EXPECT_EQ(lseek(fd, 0, SEEK_CUR), off_t(objects_at + 4 + size_t(objects) * size));
+        EXPECT_EQ(stored.compare(objects_at + 4 + size_t(objects) * size, 8, "vvrender"), 0);
+        close(fd);
+        displist_destroy(&dl);
+    }
+    // Left for the other builds of the library, which load it too.
+    if (const char *exchange = std::getenv("VV_EXCHANGE_DIR"); exchange && *exchange) {
+        fs::create_directories(exchange);
+        fs::copy_file(file("scene.vvs"), fs::path(exchange) / "render-tool.vvs",
+                      fs::copy_options::overwrite_existing);
     }
 }
 
@@ -191,35 +226,50 @@ TEST_F(Render, LargeMeshRendersWithStats) {
     EXPECT_NE(picture.at(512, 384), 0x1c2026u);  // the sphere, not the background
 }
 
-// Writes the built-in scene's file and hands back its bytes.
-std::string demo_scene_bytes(const fs::path &dir) {
-    std::string command = "cd '" + dir.string() + "' && '" VV_RENDER_TOOL
-                          "' -o seed.png --save seed.vvs >/dev/null 2>&1";
-    EXPECT_EQ(std::system(command.c_str()), 0);
-    std::string bytes = slurp(dir / "seed.vvs");
-    fs::remove(dir / "seed.vvs");
-    fs::remove(dir / "seed.png");
-    return bytes;
-}
-
 TEST_F(Render, BadInputGetsOneMessageAStatusAndNoOutput) {
-    std::string scene = demo_scene_bytes(dir_);
+    const std::string scene = demo_scene_bytes(dir_);
     ASSERT_GT(scene.size(), 1000u);
-    int32_t points;
-    std::memcpy(&points, scene.data() + 220, 4);
+    const Layout at(scene);
+    const std::string first_object = scene.substr(at.objects_at + 4, at.object_size);
     std::string wrong_index = scene;
-    const int32_t far_away = 0x7fffffff;
-    std::memcpy(wrong_index.data() + 228 + 52 * points + 28, &far_away, 4);
+    put<int32_t>(wrong_index, at.objects_at + 4 + 28, 0x7fffffff);
+
+    std::string narrow = scene.substr(0, at.objects_at) + bytes_of<int32_t>(1) +
+                         first_object.substr(0, 30);  // a plate in records of 30 bytes
+    put<uint16_t>(narrow, 16, 30);
+    std::string five = scene.substr(0, at.objects_at) + bytes_of<int32_t>(1) + first_object;
+    put<int32_t>(five, at.objects_at + 4 + 20, 5);
+    std::string future = scene;
+    put<uint32_t>(future, at.end + 8, 2);
 
     spill(file("empty.obj"), "");
     spill(file("points.obj"), "v 0 0 0\nv 1 0 0\nv 0 1 0\n");
     spill(file("broken.off"), "hello world\n");
+    spill(file("camera.ogex"), "CameraObject {}\n");  // the importer prints a line of its own
     spill(file("short.vvs"), std::string(100, 'x'));
     spill(file("cut.vvs"), scene.substr(0, 5000));
     spill(file("ff.vvs"), std::string(400, '\xff'));
     spill(file("tail.vvs"), scene + "0123456789");
+    spill(file("bare.vvs"), scene.substr(0, at.end) + "0123456789");
+    spill(file("future.vvs"), future);
     spill(file("index.vvs"), wrong_index);
+    spill(file("narrow.vvs"), narrow);
+    spill(file("five.vvs"), five);
+    spill(file("many.vvs"), scene.substr(0, 220) + bytes_of<int32_t>(50000000));
+    spill(file("huge.vvs"), scene.substr(0, at.objects_at) + bytes_of<int32_t>(0x7fffffff));
+    // The header of a known file that claims 353 535 235 358 vertices.
+    spill(file("claims.off"), "OFF\n353535235358 6 0\n-0.5 -0.5 0.5\n0.5 -0.5 0.5\n");
+    fs::copy_file(file("claims.off"), file("claims.dat"));  // found OFF by its content
+    spill(file("claims.ply"),
+          "ply\nformat binary_little_endian 1.0\nelement vertex 100000000\n"
+          "property float x\nproperty float y\nproperty float z\nelement face 1\n"
+          "property list uchar int vertex_indices\nend_header\n" + std::string(64, '\0'));
+    spill(file("sphere.obj"), icosphere_obj(100));
     fs::create_directory(file("folder.obj"));
+    fs::create_directory(file("sub"));
+    fs::create_symlink("scene.vvs", file("alias.png"));
+    ASSERT_EQ(mkfifo(file("fifo.obj").c_str(), 0644), 0);
+    ASSERT_EQ(mkfifo(file("fifo.vvs").c_str(), 0644), 0);
     spill(file("locked.obj"), "v 0 0 0\n");
     fs::permissions(file("locked.obj"), fs::perms::none);
 
@@ -232,17 +282,52 @@ TEST_F(Render, BadInputGetsOneMessageAStatusAndNoOutput) {
         {"nowhere.obj", 1, "nowhere.obj: cannot open: No such file or directory"},
         {"locked.obj", 1, "locked.obj: cannot open: Permission denied"},
         {"folder.obj", 1, "folder.obj: cannot read: not a regular file"},
+        {"fifo.obj", 1, "fifo.obj: cannot read: not a regular file"},  // without blocking
+        {"fifo.vvs", 1, "fifo.vvs: cannot read: not a regular file"},
         {"empty.obj", 1, "empty.obj: the file is empty"},
         {"points.obj", 1, "points.obj: the mesh has no faces or lines to draw"},
         {"broken.off", 1, "broken.off: cannot import: "},  // then the importer's reason
+        {"camera.ogex", 1, "camera.ogex: the mesh has no faces or lines to draw"},
+        {"claims.off", 1,
+         "claims.off: the header claims 353535235358 vertices and 6 faces, more than a file of "
+         "48 bytes holds"},
+        {"claims.ply", 1,
+         "claims.ply: the header claims 100000000 vertex and 1 face elements, more than a file "
+         "of 241 bytes holds"},
+        {"/usr/share/assimp/models/invalid/OutOfMemory.off", 1,
+         "/usr/share/assimp/models/invalid/OutOfMemory.off: the header claims 353535235358 "
+         "vertices and 6 faces, more than a file of 309 bytes holds"},
+        {"claims.dat --max-memory 1G", 1,  // no header check: the budget stops it at once
+         "claims.dat: the import needs more than the memory budget of 1024 MiB (--max-memory)"},
+        {"sphere.obj --max-memory 128M", 1,
+         "sphere.obj: the import needs more than the memory budget of 128 MiB (--max-memory)"},
         {"short.vvs", 1,
          "short.vvs: truncated scene file: 100 bytes, too short for the header and the point "
          "count"},
         {"cut.vvs", 1, "cut.vvs: truncated scene file: 5000 bytes, but "},
         {"ff.vvs", 1, "ff.vvs: not a scene file: negative point count -1"},
-        {"tail.vvs", 1, "tail.vvs: not a scene file: 10 bytes follow the scene"},
+        {"many.vvs", 1,
+         "many.vvs: not a scene file: 50000000 points are more than a scene's point block holds"},
+        {"huge.vvs", 1,
+         "huge.vvs: not a scene file: 2147483647 objects of 44 bytes are more than a scene's "
+         "object block holds"},
+        {"tail.vvs", 1, "tail.vvs: damaged drawing settings after the scene"},
+        {"bare.vvs", 1, "bare.vvs: not a scene file: 10 bytes follow the scene"},
+        {"future.vvs", 1, "future.vvs: the drawing settings after the scene are of version 2, not 1"},
         {"index.vvs", 1, "index.vvs: not a scene file: object 0 names a point outside the table"},
+        {"narrow.vvs", 1,
+         "narrow.vvs: not a scene file: object 0 is a plate of 4 corners, but records of 30 bytes "
+         "hold none"},
+        {"five.vvs", 1,
+         "five.vvs: not a scene file: object 0 is a plate of 5 corners, but records of 44 bytes "
+         "hold at most 4"},
         {"-o nowhere/x.png", 1, "nowhere/x.png: cannot write: No such file or directory"},
+        {"-o sub/", 1, "sub/: cannot write: Is a directory"},
+        {"-o sub", 1, "sub: cannot write: Is a directory"},
+        {"-o x.jpg", 2, "x.jpg: the file name must end in .png"},
+        {"-o q --frames 2", 2, "q_0000: the file name must end in .png"},
+        {"-o x.png --save x.scene", 2, "x.scene: the file name must end in .vvs"},
+        {"-o alias.png --save ./scene.vvs", 2, "alias.png and ./scene.vvs name the same file"},
         {"--size 10x10", 2, "--size 10x10: must be 16..8192x16..8192"},
         {"--frames 3601", 2, "--frames 3601: must be 1..3600"},
         {"--light 30", 2, "--light 30: expected two numbers separated by ','"},
@@ -251,17 +336,124 @@ TEST_F(Render, BadInputGetsOneMessageAStatusAndNoOutput) {
     const std::vector<std::string> before = listing();
     for (const Case &c : cases) {
         if (std::string(c.args) == "locked.obj" && geteuid() == 0) continue;  // root reads all
+        if (c.args[0] == '/' && !fs::exists(std::string(c.args).substr(0, std::string(c.args).find(' '))))
+            continue;  // a model of a package that is not installed
         SCOPED_TRACE(c.args);
         std::string args = c.args;
-        Outcome r = run(args.rfind("-o ", 0) == 0 ? args : args + " -o out.png --save out.vvs");
+        auto started = std::chrono::steady_clock::now();
+        Outcome r = run(args.find("-o ") != std::string::npos ? args
+                                                               : args + " -o out.png --save out.vvs");
+        // Refusals are quick: no claim of a file is believed before it is checked.
+        EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(10));
         EXPECT_EQ(r.status, c.status);
-        std::string expected = std::string("vivavoru61-render: ") + c.message;
+        std::string expected = tool_line(c.message);
         EXPECT_EQ(r.err.substr(0, expected.size()), expected);
         EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
         EXPECT_EQ(r.out, "");
         EXPECT_EQ(listing(), before);  // no image, no scene, no temporary file
     }
     fs::permissions(file("locked.obj"), fs::perms::owner_all);
+}
+
+TEST_F(Render, MeshesReachingTheEndsOfTheFloatRangeAreDrawn) {
+    // Their centre and extent overflow a float sum: the mesh is still
+    // scaled into the world and drawn.
+    spill(file("far.obj"), "v -3.4e38 -3.4e38 0\nv 3.4e38 -3.4e38 0\nv 0 3.4e38 3.4e38\nf 1 2 3\n");
+    Outcome r = run("far.obj -s 64x48 --background 000000 -o far.png");
+    ASSERT_EQ(r.status, 0) << r.err;
+    Image picture = read_png(file("far.png"));
+    EXPECT_GT(picture.pixels.size() - std::count(picture.pixels.begin(), picture.pixels.end(), 0u),
+              picture.pixels.size() / 20);
+}
+
+TEST_F(Render, OptionsWithoutEffectInTheViewGetAWarning) {
+    ASSERT_EQ(run("-s 64x48 --perspective -o p.png --save p.vvs").status, 0);
+    struct Case {
+        const char *args, *warnings;
+    };
+    const Case cases[] = {
+        {"--lens 50", "--lens has no effect in a parallel view"},
+        {"--distance 3 --parallel", "--distance has no effect in a parallel view"},
+        {"--perspective --pan 10,10 --view-size 900",
+         "--view-size has no effect in a perspective view\n"
+         "vivavoru61-render: warning: --pan has no effect in a perspective view"},
+        {"p.vvs --view-size 900", "--view-size has no effect in a perspective view"},  // stored
+        {"--perspective --lens 50 --distance 3", ""},
+        {"p.vvs --lens 50", ""},
+        {"--pan 10,10 --view-size 900", ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.args);
+        Outcome r = run(std::string("-s 64x48 -o out.png ") + c.args);
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.err, *c.warnings ? tool_line(std::string("warning: ") + c.warnings) + "\n" : "");
+        EXPECT_TRUE(fs::exists(file("out.png")));
+    }
+}
+
+// A scene of one star-shaped plate, flat on the ground, from the built-in
+// scene's header: as one plate of 2 x tips corners, or as the triangles
+// from its centre that cover exactly the same outline.
+std::string star_scene(const std::string &demo, int tips, bool as_triangles) {
+    const int corners = 2 * tips;
+    const int32_t size = 28 + 4 * corners;
+    std::string scene = demo.substr(0, 220);
+    put<uint16_t>(scene, 16, uint16_t(size));
+    scene += bytes_of<int32_t>(corners + 1);
+    for (int k = 0; k <= corners; ++k) {
+        int32_t point[13] = {};
+        if (k < corners) {  // the centre is the last point
+            double r = k % 2 ? 1200 : 3600, a = 2 * M_PI * k / corners;
+            point[0] = int32_t(std::lround(r * std::cos(a)));
+            point[1] = int32_t(std::lround(r * std::sin(a)));
+        }
+        point[12] = 256;
+        scene += std::string(reinterpret_cast<const char *>(point), sizeof point);
+    }
+    auto plate = [&](const std::vector<int32_t> &at) {
+        std::string rec(size_t(size), '\0');
+        put<uint16_t>(rec, 0, 4);  // OBJ_PLATE
+        put<int32_t>(rec, 20, int32_t(at.size()));
+        for (size_t k = 0; k < at.size(); ++k) put<int32_t>(rec, 28 + 4 * k, at[k]);
+        return rec;
+    };
+    if (as_triangles) {
+        scene += bytes_of<int32_t>(corners);
+        for (int k = 0; k < corners; ++k) scene += plate({corners, (k + 1) % corners, k});
+    } else {
+        std::vector<int32_t> all(static_cast<size_t>(corners));
+        for (int k = 0; k < corners; ++k) all[size_t(k)] = k;
+        scene += bytes_of<int32_t>(1) + plate(all);
+    }
+    return scene;
+}
+
+TEST_F(Render, ConcavePlatesAreDrawnWhole) {
+    // 20 corners, more than a z-buffer call once took; 120, more than the
+    // plate clipping's own table holds; 400, more than the z-buffer takes
+    // at once, so it is filled in bands.  Each must cover its outline, no
+    // more and no less, in the z-buffer as through the device context.
+    const std::string demo = demo_scene_bytes(dir_);
+    for (int tips : {10, 60, 200}) {
+        for (const char *path : {"--zbuffer", "--dc"}) {
+            SCOPED_TRACE(std::to_string(2 * tips) + " corners " + path);
+            spill(file("plate.vvs"), star_scene(demo, tips, false));
+            spill(file("fan.vvs"), star_scene(demo, tips, true));
+            const std::string view = std::string(path) + " -r 0 -e 90 -s 400x400 --background 000000";
+            Outcome r = run("plate.vvs -o plate.png " + view);
+            ASSERT_EQ(r.status, 0) << r.err;
+            ASSERT_EQ(run("fan.vvs -o fan.png " + view).status, 0);
+            Image plate = read_png(file("plate.png")), fan = read_png(file("fan.png"));
+            int64_t covered = 0, differ = 0;
+            for (size_t i = 0; i < plate.pixels.size(); ++i) {
+                covered += fan.pixels[i] != 0;
+                differ += (plate.pixels[i] != 0) != (fan.pixels[i] != 0);
+            }
+            EXPECT_GT(covered, 10000);
+            // The triangles' own edges inside the star may differ by a pixel.
+            EXPECT_LT(differ, covered / 100) << differ << " of " << covered;
+        }
+    }
 }
 
 }  // namespace
