@@ -18,10 +18,34 @@
  * value for an impossible division, a mended fault) the function's block says
  * so in a sentence starting with "Safety:".
  *
- * Threads.  Everything runs on the caller's thread and takes no locks.  The
- * polygon scan conversion and the plate clipping use module-level work
- * tables, so those operations must not run concurrently or re-enter; the
- * geometry-file prefix is one value for all callers.
+ * Null arguments.  Every operation handed a null display list, z-buffer,
+ * table reference (or the address of one), record, count address or output
+ * pointer returns its failure value (0, -1, VV_INVALID_FILE or null) or
+ * does nothing, and touches none of its other outputs; it never faults.
+ * The few nulls that mean something are said where they do: a null z-buffer
+ * for displist_create and zbuffer_init, a null table with count 0 for the
+ * saves, a null index array for a plate of no vertices, a null text for
+ * object_gen_text, a null depths array for the clipping, a null prefix,
+ * file name, buffer or size for the geometry files.
+ *
+ * Threads.  Everything runs on the caller's thread.  Every function may run
+ * on several threads at once as long as they work on different records: a
+ * display list with its point and object tables, a z-buffer, a device
+ * context and a file handle are each used by one thread at a time, and a
+ * z-buffer shared by display lists is drawn into by one of them at a time.
+ * Then the results are exactly those of the same calls made one after
+ * another.  Only allocating and releasing a table or a geometry buffer takes
+ * a lock, a short one inside the library.  The work tables of the clipping
+ * and of the polygon scan conversion belong to the call (the stack, and for
+ * a polygon of more than 16 vertices tables of the calling thread).  Two
+ * values are shared by all
+ * threads: the geometry-file prefix (geom_set_prefix) and the screen size
+ * that sizes the z-buffer planes (the system's, or platform_set_screen_size
+ * in the POSIX build).  Neither takes a lock, and a reader never sees part
+ * of one setting and part of another: the prefix and the POSIX screen size
+ * are each held as one atomic word (the last setting wins), and the Windows
+ * DLL asks the system for the width again after the height, repeating both
+ * when a display change fell between them.
  *
  * Calling convention.  Every function uses the C default convention (cdecl),
  * also in the 32-bit Windows DLL, whose exports carry the plain names below.
@@ -470,16 +494,30 @@ VV_API void VV_CALL displist_get_view_coord(const displist *dl, int32_t *x,
 /* ------------------------------------------------------------------------ */
 
 /*
- * Point and object tables do not record their capacity: a table is a malloc
- * block and its capacity is what the block holds.  A table the host installs
- * itself (in dl->points, dl->objects, or passed to any table operation below)
- * must therefore come from malloc too, unoffset.
+ * Point and object tables do not record their capacity; the library keeps
+ * the capacity of every table it allocated itself (point_init, object_init
+ * and the loaders point_open, object_open, displist_open) from allocation
+ * to release, and trusts every other table exactly as it is handed in.
  *
- * Safety: no table operation reaches past the block.  The library asks the
- * allocator for the block's usable size (which may exceed the size asked
- * for): an addition or a generation whose record would not lie wholly inside
- * it is refused (0, count unchanged), and the operations that visit records
- * by index or count skip or stop at records outside it.
+ * One bounds rule.  A host's own table -- from malloc, a static or stack
+ * array, an offset into a larger block, a table inside a record of the
+ * host's, a block of another C runtime -- may be installed in dl->points or
+ * dl->objects or passed to any table operation; the host keeps its counts
+ * and indices within it, as it keeps every other limit, and the library asks
+ * no allocator about it.  (The resets and loaders release whatever table
+ * they replace with free, so a table that a reset may see must come from
+ * malloc of the library's C runtime.)
+ * Safety: on a table the library allocated, every table operation and
+ * every per-frame walk (transformation, depth keys, back-face test,
+ * shading, shade distribution, clipping, scene save) stays inside it: a
+ * count beyond its capacity is capped (or, for an addition or a save,
+ * refused) and an index beyond it names no record.  On every table, records
+ * smaller than the fields an operation touches (6 bytes for the selection
+ * operations) are not visited, and a negative count visits nothing.
+ * Release the library's tables through the library (the resets, the
+ * loaders, displist_destroy); one freed behind its back leaves its capacity
+ * recorded for the next block at that address.  Several threads may
+ * allocate, use and release tables of different display lists at once.
  */
 
 /* Allocates an uncleared table of n records (n x 52 bytes) into *ref and
@@ -491,14 +529,15 @@ VV_API int32_t VV_CALL point_init(point_rec **ref, int32_t n);
  * fine) and nulls *ref. */
 VV_API void VV_CALL point_reset(point_rec **ref, int32_t *count, int32_t keep);
 
-/* The record at index i, or null when table is null.  No bounds test. */
+/* The record at index i, or null when table is null.  No bounds test on a
+ * host's table; on one of the library's, null for an index beyond it. */
 VV_API point_rec *VV_CALL point_get_ptr(point_rec *table, int32_t i);
 
 /* Writes x, y, z and extra 256 into record *count (nothing else) and returns
  * its index, raising *count.  Returns 0 and adds nothing when table is null.
- * Safety: also 0 with nothing added when record *count does not lie inside
- * the table's block (the table is full, or *count is negative).  A host tells
- * a refusal from index 0 by the count, which grows only on success. */
+ * Safety: also 0 with nothing added when *count is negative or, on one of
+ * the library's tables, the table is full.  A host tells a refusal from
+ * index 0 by the count, which grows only on success. */
 VV_API int32_t VV_CALL point_add(point_rec *table, int32_t *count, int32_t x,
                                  int32_t y, int32_t z);
 
@@ -509,14 +548,14 @@ VV_API int32_t VV_CALL displist_add(displist *dl, float x, float y, float z);
 
 /* Adds shade to shade_sum and 1 to shade_count of the points indices[0] to
  * indices[n - 1], in order (an index listed twice counts twice).  Nothing
- * for a null table or n <= 0.  Safety: an index whose record lies outside
- * the table's block (negative, or beyond the capacity) is skipped. */
+ * for a null table or n <= 0.  Safety: a negative index, and on one of the
+ * library's tables an index beyond it, is skipped. */
 VV_API void VV_CALL point_distribute(point_rec *table, const int32_t *indices,
                                      int32_t n, int32_t shade);
 
 /* Zeroes shade_sum and shade_count of records 0 .. n - 1 and nothing else.
- * Nothing for a null table.  Safety: stops at the end of the table's
- * block. */
+ * Nothing for a null table.  Safety: stops at the end of one of the
+ * library's tables. */
 VV_API void VV_CALL point_reset_shade(point_rec *table, int32_t n);
 
 /* ------------------------------------------------------------------------ */
@@ -534,7 +573,8 @@ VV_API int32_t VV_CALL object_init(void **ref, int32_t n, int32_t size);
 VV_API void VV_CALL object_reset(void **ref, int32_t *count, int32_t keep);
 
 /* The record at index i of size bytes, or null when table is null.  No
- * bounds test. */
+ * bounds test on a host's table; on one of the library's, null for a
+ * record beyond it. */
 VV_API void *VV_CALL object_get_ptr(void *table, int32_t i, int32_t size);
 
 /*
@@ -543,9 +583,10 @@ VV_API void *VV_CALL object_get_ptr(void *table, int32_t i, int32_t size);
  * record (depth_key and a plate's shade keep what the slot held).  They
  * return the record's index and raise *count, or return 0 with nothing
  * changed when refused; a host tells a refusal from index 0 by the count.
- * Safety: besides the refusals named below, a record is refused when it
- * would not lie wholly inside the table's block (the table is full, or
- * *count is negative) or when size is too small for the kind's tail: a plate
+ * Safety: besides the refusals named below, a record is refused when
+ * *count is negative, when it would not lie wholly inside one of the
+ * library's tables (the table is full), or when size is too small for the
+ * kind's tail: a plate
  * of m vertices needs 28 + 4 m bytes (at most 4 in the default 44), a vector
  * 28, a text of L characters 25 + L (at most 19 in 44).  Nothing is cut.
  */
@@ -580,8 +621,8 @@ VV_API int32_t VV_CALL object_gen_vector(void *table, int32_t *count,
 /* Clears the mask bits (the low 16 bits of mask; 1 when those are 0) in
  * select_bits of the records whose kind equals the low 16 bits of kind:
  * records 0 .. count - 1 for start -1, else only record start (count is not
- * consulted then).  Nothing for a null table.  Safety: records outside the
- * table's block are not visited. */
+ * consulted then).  Nothing for a null table.  Safety: records beyond one of
+ * the library's tables, and a negative start or size, are not visited. */
 VV_API void VV_CALL object_clear_bit(void *table, int32_t count, int32_t size,
                                      int32_t start, int32_t kind,
                                      int32_t mask);
@@ -591,7 +632,7 @@ VV_API void VV_CALL object_clear_bit(void *table, int32_t count, int32_t size,
  * whose select_bits share a bit with the mask (the low 16 bits of mask; 1
  * when those are 0); returns how many it stored.  0 for a null table.
  * Safety: with room below 1 nothing is written and 0 returned; records
- * outside the table's block are not visited. */
+ * beyond one of the library's tables are not visited. */
 VV_API int32_t VV_CALL object_get_selected(const void *table, int32_t count,
                                            int32_t size, int32_t *out,
                                            int32_t room, int32_t kind,
@@ -600,12 +641,13 @@ VV_API int32_t VV_CALL object_get_selected(const void *table, int32_t count,
 /* Sets the tag of records 0 .. count - 1 to the tag of the same record of
  * source, a second table of the same record size that the host keeps at
  * least count records long.  Nothing else changes; nothing for a null table.
- * Safety: stops at the end of table's block. */
+ * Safety: stops at the end of one of the library's tables. */
 VV_API void VV_CALL object_set_selected_char(void *table, int32_t count,
                                              int32_t size, const void *source);
 
 /* Sets the tag of record i to values[i] for i < count, nothing else.  Nothing
- * for a null table.  Safety: stops at the end of the table's block. */
+ * for a null table.  Safety: stops at the end of one of the library's
+ * tables. */
 VV_API void VV_CALL object_set_selected_int(void *table, int32_t count,
                                             int32_t size,
                                             const uint16_t *values);
@@ -618,6 +660,9 @@ VV_API void VV_CALL object_set_selected_int(void *table, int32_t count,
  * (height + 4, at least 600) x 4.  The screen is the primary screen's size
  * (GetSystemMetrics) in the Windows DLL and the size given to
  * platform_set_screen_size (default 1920 x 1080) in the POSIX build.
+ * Width and height always belong to one setting: the POSIX size is one
+ * atomic word, and the Windows DLL asks for the width again after the
+ * height, repeating both when a mode change fell between them.
  * Safety: a screen whose plane size does not fit in 32 bits gives 0. */
 VV_API uint32_t VV_CALL zbuffer_get_size(void);
 
@@ -765,8 +810,9 @@ VV_API void VV_CALL displist_set_depth(displist *dl);
  * list, so each listed vertex, in order, adds it to shade_sum and counts it.
  * Safety: a plate without a normal (fewer than three vertices, one of the
  * first three indices naming no point, or a null point table) gets c = 0, the
- * lowest shade, and its vertices still receive it (point_distribute passes
- * over indices outside the table); a plate whose vertex_count is negative or
+ * lowest shade, and its vertices still receive it; a listed index that
+ * names no point (negative, or not below point_count) receives nothing; a
+ * plate whose vertex_count is negative or
  * more than its record holds gets the lowest shade and no vertex is touched;
  * a record too small for a shade (object_size below 28), a null dl or plate:
  * nothing is written. */
@@ -814,9 +860,8 @@ VV_API int32_t VV_CALL disp_clipObject_slow(const displist *dl,
 
 /* Clips a plate record as a closed polygon through disp_clipObject, its
  * points looked up in the display list's point table.  The plate clipping
- * uses a module-level table of 96 point references: two calls must not
- * overlap (disp_clip_plate_slow has its own table).
- * Safety: a plate of more than 96 vertices gets a table of its own for the
+ * gathers the point references in a table of 96 on the stack.
+ * Safety: a plate of more than 96 vertices gets a table from the heap for the
  * call (0 when that cannot be allocated).  Returns 0 and writes nothing for
  * a null display list or plate, a display list without a point table, a
  * vertex_count of 0 or less or more than a record of object_size bytes
@@ -828,13 +873,14 @@ VV_API int32_t VV_CALL disp_clip_plate(const displist *dl, const void *plate,
 /* Clips a vector record as the open line from its from_index point to its
  * to_index point, through disp_clipObject.
  * Safety: returns 0 and writes nothing for a null display list or vector,
- * a display list without a point table and an index that is negative or
- * not below point_count. */
+ * a display list without a point table, an object_size below 28 (a record
+ * too small for a vector's indices) and an index that is negative or not
+ * below point_count. */
 VV_API int32_t VV_CALL disp_clip_vector(const displist *dl,
                                         const void *vector, clip_point *out,
                                         int32_t *depths);
 
-/* disp_clip_plate through disp_clipObject_slow, with its own table. */
+/* disp_clip_plate through disp_clipObject_slow. */
 VV_API int32_t VV_CALL disp_clip_plate_slow(const displist *dl,
                                             const void *plate,
                                             clip_vertex *out,
@@ -874,15 +920,17 @@ VV_API void VV_CALL displist_draw_plate(vv_dc dc, const clip_point *points,
  * spans from the left crossing to the right one, both included; crossings
  * are paired in x order (even-odd).  Lines and spans off the surface are
  * clipped, the depth of a clipped span continuing as if unclipped.
- * The polygon operations share module-level work tables: they must not run
- * concurrently.
+ * The work tables live on the stack for up to 16 vertices; a larger polygon
+ * uses tables of the calling thread, allocated by its first such polygon
+ * and released when the thread ends.
  * Safety: at most 384 vertices (the plate clipper's output for a plate of
  * 96); a call with more, with count below 1, with null verts or zb, or on a
  * z-buffer with an absent plane or whose width x height cells do not fit
- * its capacity draws nothing.  x and depth differences beyond 32767, which
- * the 16.16 arithmetic cannot step in 32 bits, are stepped exactly in 64
- * bits; no vertex value, up to the ends of the 32-bit range, can make it
- * write outside the planes. */
+ * its capacity draws nothing, and so does a polygon of more than 16
+ * vertices when the thread's tables cannot be allocated.  x and depth
+ * differences beyond 32767, which the 16.16 arithmetic cannot step in 32
+ * bits, are stepped exactly in 64 bits; no vertex value, up to the ends of
+ * the 32-bit range, can make it write outside the planes. */
 VV_API void VV_CALL zbuffer_poly(zbuffer *zb, const zb_vertex *verts,
                                  int32_t count, uint32_t fill_color);
 
@@ -941,35 +989,40 @@ VV_API void VV_CALL zbuffer_poly_line(zbuffer *zb, const zb_vertex *verts,
  * never opens, positions or closes the handle.  Transfers go on after short
  * reads and writes (and, on POSIX, interrupted calls).
  *
- * A block is valid when its count is not negative, its records are at least
- * 28 bytes (the common header and the shortest tail: a vector, a plate
- * without vertices) and its records part is at most 2^31 - 5 bytes, so that
- * its size 4 + count x size is a positive i32.  A block with count 0 is
- * valid whatever the record size.
+ * A block holds records of any size from 0 bytes on, as many as keep its
+ * size 4 + count x size a positive i32 (a records part of at most 2^31 - 5
+ * bytes); a block with count 0 is valid whatever the record size, and is
+ * written and read as its 4-byte count alone.  The saves and the loaders
+ * accept exactly the same blocks, so every scene the library writes it can
+ * read back.
  *
  * Safety: a failed or short write is lost data and returns 0; the saves do
  * not report success for a scene that did not reach the file.  The saves
- * refuse (0, nothing written) a block that is not valid, records beyond the
- * malloc block of their table, and a null table with records, so that every
- * scene the library writes it can read back.  A failed read never leaves a
- * half-loaded scene: see displist_open.
+ * refuse (0, nothing written) a negative count, a negative record size with
+ * records, a block whose size would overflow 32 bits, a null table with
+ * records, and a count beyond one of the library's tables.  A failed
+ * read never leaves a half-loaded scene: see displist_open.
  */
 
 /* Writes the header, the point block and the object block.  Returns
- * 4 + object_count x object_size; 0 when dl is null, a block is refused or
- * any write fails or comes up short (the scene is then incomplete in the
- * file). */
+ * 4 + object_count x object_size; 0 when dl is null or a block is refused
+ * (nothing is written then), and 0 when any write fails or comes up short
+ * (the scene is then incomplete in the file). */
 VV_API int32_t VV_CALL displist_save(const displist *dl, vv_file file);
 
 /* Reads a scene into dl, replacing its tables (the old ones are freed) and
  * every setting except its z-buffer reference; the tables get exactly the
  * stored counts (null references for 0).  Returns 4 + O x S of the scene
  * read.
- * Safety: the whole scene is read before dl changes.  On a short read
- * anywhere (inside the header or a block), a negative count, records below
- * 28 bytes, or a block larger than 2^31 - 5 bytes, than the file holds or
- * than memory allows, it returns 0 and dl keeps its settings, tables, counts
- * and z-buffer.  A regular file's remaining length is checked before
+ * Safety: any stored object_size loads, also one too small for the records'
+ * tails, so that every scene the library wrote loads; the drawing
+ * operations pass over such records as over any record too small for its
+ * kind (see displist_IsVisible, displist_set_depth and the clipping).  The
+ * whole scene is read before dl changes.  On a short read anywhere (inside
+ * the header or a block), a negative count, or a block larger than
+ * 2^31 - 5 bytes, than the file holds or than memory allows, it returns 0
+ * and dl keeps its settings, tables, counts and z-buffer.  A regular file's
+ * remaining length is checked before
  * anything is allocated; from a pipe or other stream the records are read in
  * chunks of growing size (from 1 MiB), so a count claiming more than arrives
  * never allocates much more than what did.  The bytes consumed by a failed
@@ -996,7 +1049,7 @@ VV_API int32_t VV_CALL object_save(const void *table, int32_t count,
 /* Frees *ref, then reads an object block of records of size bytes into a
  * new table of exactly the count read (null for 0); returns 4 + size x the
  * count read.
- * Safety: on failure (as displist_open, size below 28 with records
+ * Safety: on failure (as displist_open, a negative size with records
  * included) returns 0 with *ref null and *count 0. */
 VV_API int32_t VV_CALL object_open(void **ref, int32_t *count, int32_t size,
                                    vv_file file);
@@ -1022,7 +1075,14 @@ VV_API int32_t VV_CALL object_open(void **ref, int32_t *count, int32_t size,
 /* Stores the first 4 characters of prefix ("geom" for null; an empty text
  * stores the empty text, which numbered names then replace by "geom") as the
  * prefix of numbered names, and returns the stored text, which belongs to the
- * library.  The prefix is one value for all callers of the process. */
+ * library.  The prefix is one value for all callers of the process, held as
+ * one atomic word: a name composed while another thread sets it uses the
+ * whole old or the whole new prefix.
+ * Safety: the returned text is the calling thread's own copy of what this
+ * call stored, unchanged until the thread's next geom_set_prefix (it stays
+ * readable while other threads set other prefixes) and released when the
+ * thread ends; null, with the prefix stored all the same, when memory for
+ * that copy is short. */
 VV_API const char *VV_CALL geom_set_prefix(const char *prefix);
 
 /* Opens the named file for reading and writing, shared with other readers
@@ -1035,15 +1095,17 @@ VV_API vv_file VV_CALL geom_get_file(const char *dir, int32_t number,
 
 /* Reads the whole file, or its first 64 bytes when header_only is nonzero,
  * and returns the buffer holding them.  A buffer handed in (from malloc) is
- * reused when it holds the amount; otherwise it is freed, *size (when given)
- * set to the amount and a new buffer of exactly the amount allocated.  Null
- * when the file cannot be opened or lacks the magic (buffer and *size left
- * alone), when it is empty, when memory is short, and when fewer bytes than
- * the amount can be read (the destination buffer, also the caller's, is then
- * freed).  The caller frees the result with free.
- * Safety: a buffer is reused only when the allocator reports it holds the
- * amount, whatever *size claims and also when no size is given; a smaller
- * block is replaced like one whose *size is too small. */
+ * reused when it holds the amount -- by *size when given, otherwise by the
+ * caller's word; otherwise it is freed, *size (when given) set to the amount
+ * and a new buffer of exactly the amount allocated.  Null when the file
+ * cannot be opened or lacks the magic (buffer and *size left alone), when it
+ * is empty, when memory is short, and when fewer bytes than the amount can
+ * be read (the destination buffer, also the caller's, is then freed).  The
+ * caller frees the result with free.
+ * Safety: a buffer that this function or geom_get_info returned is reused
+ * only when it was allocated for at least the amount, whatever *size claims
+ * and also when no size is given; a smaller one is replaced like one whose
+ * *size is too small.  No allocator is asked about any other buffer. */
 VV_API void *VV_CALL geom_get_file_ptr(const char *dir, int32_t number,
                                        const char *name, int32_t header_only,
                                        void *buffer, uint32_t *size);

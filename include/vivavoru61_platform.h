@@ -19,7 +19,9 @@ extern "C" {
 #endif
 
 /* The screen size that zbuffer_get_size sizes the planes for.  Defaults to
- * 1920 x 1080; a width or height below 1 is stored as 1. */
+ * 1920 x 1080; a width or height below 1 is stored as 1.  One value for the
+ * whole process, stored as one atomic word with both sizes: a thread sizing
+ * a z-buffer meanwhile sees the old or the new size, never a mix. */
 VV_API void VV_CALL platform_set_screen_size(int32_t width, int32_t height);
 
 /*

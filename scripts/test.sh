@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds and runs the whole test suite: the native build, the native build
-# under AddressSanitizer and UndefinedBehaviorSanitizer, and the Windows DLL
-# under Wine, then a bounded run of every fuzz target (scripts/fuzz.sh).
+# under AddressSanitizer and UndefinedBehaviorSanitizer, the native build
+# under ThreadSanitizer, and the Windows DLL under Wine, then a bounded run of every fuzz target (scripts/fuzz.sh).
 # Fails when any suite fails or the fuzzing finds anything.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -12,7 +12,7 @@ jobs=$(nproc)
 # Each build leaves its scene file here and loads the other build's.
 export VV_EXCHANGE_DIR="$PWD/build/scene-exchange"
 rm -rf "$VV_EXCHANGE_DIR"
-for preset in native-release native-asan mingw-i686; do
+for preset in native-release native-asan native-tsan mingw-i686; do
   echo "=== $preset"
   cmake --preset "$preset" >/dev/null
   cmake --build --preset "$preset" -j "$jobs"

@@ -12,6 +12,7 @@ extern "C" {
 
 VV_API void VV_CALL displist_draw_plate(vv_dc dc, const clip_point *points, int32_t count,
                                         uint32_t color, int32_t outline) {
+    if (!dc) return;
     using namespace vv::platform;
     gdi_object brush = create_solid_brush(color | palette_rgb);
     gdi_object old_brush = select_object(dc, brush);

@@ -8,6 +8,7 @@
 
 #include "internal/object_layout.h"
 #include "internal/record_io.h"
+#include "scene/table_room.h"
 #include "vivavoru61.h"
 
 namespace vv {
@@ -22,10 +23,6 @@ inline int32_t plate_room(const displist *dl) {
                : (size - static_cast<int32_t>(obj::vertex_index)) / 4;
 }
 
-// The point an index names, or null when it names none.
-inline const point_rec *named_point(const displist *dl, int32_t index) {
-    return index >= 0 && index < dl->point_count ? dl->points + index : nullptr;
-}
 
 inline int32_t vertex_index(const void *plate, int32_t k) {
     return load_i32(plate, obj::vertex_index + 4 * static_cast<size_t>(k));
@@ -40,7 +37,7 @@ struct plate_edges {
 
 // False when the plate has no three vertices to span a plane: fewer than
 // three, a count its record cannot hold, an absent point table or one of the
-// first three indices naming no point.
-bool first_edges(const displist *dl, const void *plate, plate_edges &e);
+// first three indices naming no point of pts, the display list's points.
+bool first_edges(const displist *dl, const point_view &pts, const void *plate, plate_edges &e);
 
 }  // namespace vv

@@ -38,18 +38,19 @@ int32_t shade_of(const displist *dl, float c, int32_t first, int32_t count) {
 
 // point_distribute reads the indices as an int32_t array; a record of a
 // size that is not a multiple of 4 leaves them unaligned, so they are handed
-// over through an aligned copy, a block at a time.
-void distribute(point_rec *points, const void *plate, int32_t n, int32_t shade) {
+// over through an aligned copy, a block at a time.  Only indices that name
+// points receive the shade: a plate from a scene file may list others.
+void distribute(const vv::point_view &pts, const void *plate, int32_t n, int32_t shade) {
     const unsigned char *at = static_cast<const unsigned char *>(plate) + vv::obj::vertex_index;
     if (reinterpret_cast<uintptr_t>(at) % alignof(int32_t) == 0) {
-        point_distribute(points, reinterpret_cast<const int32_t *>(at), n, shade);
+        vv::distribute_shade(pts.points, pts.count, reinterpret_cast<const int32_t *>(at), n, shade);
         return;
     }
     int32_t block[64];
     for (int32_t done = 0; done < n;) {
         int32_t m = n - done < 64 ? n - done : 64;
         for (int32_t k = 0; k < m; ++k) block[k] = vv::vertex_index(plate, done + k);
-        point_distribute(points, block, m, shade);
+        vv::distribute_shade(pts.points, pts.count, block, m, shade);
         done += m;
     }
 }
@@ -62,12 +63,13 @@ VV_API void VV_CALL displist_shade_plate(displist *dl, void *plate, int32_t firs
     if (!dl || !plate) return;
     int32_t room = vv::plate_room(dl);
     if (room < 0) return;  // the record has no room for a shade
+    const vv::point_view pts(dl);
     vv::plate_edges e;
-    float c = vv::first_edges(dl, plate, e) ? light_cosine(dl, e) : 0.0f;
+    float c = vv::first_edges(dl, pts, plate, e) ? light_cosine(dl, e) : 0.0f;
     int32_t shade = shade_of(dl, c, first, count);
     vv::store_i32(plate, vv::obj::shade, shade);
     int32_t n = vv::load_i32(plate, vv::obj::vertex_count);
-    if (dl->points && n > 0 && n <= room) distribute(dl->points, plate, n, shade);
+    if (dl->points && n > 0 && n <= room) distribute(pts, plate, n, shade);
 }
 
 }  // extern "C"

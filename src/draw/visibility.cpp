@@ -4,15 +4,15 @@
 
 namespace vv {
 
-bool first_edges(const displist *dl, const void *plate, plate_edges &e) {
+bool first_edges(const displist *dl, const point_view &pts, const void *plate, plate_edges &e) {
     if (!dl || !plate || !dl->points) return false;
     int32_t room = plate_room(dl);
     if (room < 3) return false;
     int32_t n = load_i32(plate, obj::vertex_count);
     if (n < 3 || n > room) return false;
-    const point_rec *p0 = named_point(dl, vertex_index(plate, 0));
-    const point_rec *p1 = named_point(dl, vertex_index(plate, 1));
-    const point_rec *p2 = named_point(dl, vertex_index(plate, 2));
+    const point_rec *p0 = pts.named(vertex_index(plate, 0));
+    const point_rec *p1 = pts.named(vertex_index(plate, 1));
+    const point_rec *p2 = pts.named(vertex_index(plate, 2));
     if (!p0 || !p1 || !p2) return false;
     e.ax = wsub(p1->vx, p0->vx);
     e.ay = wsub(p1->vy, p0->vy);
@@ -31,7 +31,7 @@ extern "C" {
 VV_API int32_t VV_CALL displist_IsVisible(const displist *dl, const void *plate) {
     using namespace vv;
     plate_edges e;
-    if (!first_edges(dl, plate, e)) return 0;
+    if (!dl || !first_edges(dl, point_view(dl), plate, e)) return 0;
     // N = A x B; its y component alone decides in the parallel view, where
     // every sight line runs along +vy.
     int32_t ny = wsub(wmul(e.az, e.bx), wmul(e.ax, e.bz));

@@ -18,10 +18,11 @@ uint32_t read_le32(const unsigned char *b) {
 extern "C" {
 
 VV_API vv_file VV_CALL geom_get_file(const char *dir, int32_t number, const char *name) {
+    if (!dir) return VV_INVALID_FILE;
     namespace p = vv::platform;
     char path[p::name_room];
     bool fits = name ? p::compose_name(path, dir, name)
-                     : p::compose_numbered_name(path, dir, vv::geom_current_prefix(), number);
+                     : p::compose_numbered_name(path, dir, vv::geom_current_prefix().text, number);
     if (!fits) return VV_INVALID_FILE;
 
     vv_file file = p::file_open_shared(path);

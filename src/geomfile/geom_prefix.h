@@ -3,8 +3,14 @@
 
 namespace vv {
 
-// The stored prefix for composing a numbered name; an empty stored prefix is
-// first replaced by "geom".
-const char *geom_current_prefix();
+// A copy of the stored prefix: at most 4 characters and the zero.
+struct geom_prefix_text {
+    char text[8];
+};
+
+// The stored prefix for composing a numbered name, read at once as a whole
+// (never part of one setting and part of another); an empty stored prefix
+// is first replaced by "geom".
+geom_prefix_text geom_current_prefix();
 
 }  // namespace vv

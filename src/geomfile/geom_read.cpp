@@ -5,21 +5,28 @@
 #include <cstdlib>
 
 #include "platform/files.h"
-#include "platform/memory.h"
+#include "scene/capacity_registry.h"
 #include "vivavoru61.h"
 
 namespace {
 
 constexpr uint32_t header_amount = 64;
 
-// A buffer handed in is reused only when it holds the amount: by the size
-// variable when there is one, and always by the allocator's own account, so
-// that a size variable claiming too much (or a missing one) never lets the
-// read run past the block.
+// A buffer handed in is reused when it holds the amount: by the size
+// variable when there is one (without one the caller vouches for it), and
+// for a buffer of the library's own, returned by an earlier read, by what
+// was allocated for it, whatever the size variable claims.
 bool buffer_holds(const void *buffer, const uint32_t *size, uint32_t amount) {
     if (!buffer) return false;
     if (size && *size < amount) return false;
-    return vv::platform::usable_size(buffer) >= amount;
+    const int64_t known = vv::known_bytes(vv::block_kind::buffer, buffer);
+    return known < 0 || known >= amount;
+}
+
+// Releases a buffer that the caller handed in or that this call allocated.
+void release_buffer(void *buffer) {
+    vv::forget_block(buffer);
+    std::free(buffer);
 }
 
 }  // namespace
@@ -41,9 +48,13 @@ VV_API void *VV_CALL geom_get_file_ptr(const char *dir, int32_t number, const ch
 
     void *dest = buffer;
     if (!buffer_holds(buffer, size, amount)) {
-        std::free(buffer);
+        release_buffer(buffer);
         if (size) *size = amount;
         dest = std::malloc(amount);
+        if (dest && !vv::remember_block(vv::block_kind::buffer, dest, amount)) {
+            std::free(dest);
+            dest = nullptr;
+        }
         if (!dest) {
             p::file_close(file);
             return nullptr;
@@ -52,7 +63,7 @@ VV_API void *VV_CALL geom_get_file_ptr(const char *dir, int32_t number, const ch
 
     p::file_rewind(file);
     if (p::file_read(file, dest, amount) < amount) {
-        std::free(dest);
+        release_buffer(dest);
         dest = nullptr;
     }
     p::file_close(file);

@@ -49,6 +49,7 @@ int32_t boundary_test(Point p, const Point *verts, int32_t count, int32_t edge_r
 extern "C" {
 
 VV_API int32_t VV_CALL PtInPoly(clip_point p, const clip_point *verts, int32_t count) {
+    if (!verts) return 0;
     int32_t n = static_cast<int16_t>(static_cast<uint16_t>(count));
     int crossings = 0;
     for (int32_t i = 0; i < n; ++i) {
@@ -61,11 +62,13 @@ VV_API int32_t VV_CALL PtInPoly(clip_point p, const clip_point *verts, int32_t c
 
 VV_API int32_t VV_CALL point_in_polygon_int(clip_point p, const clip_point *verts, int32_t count,
                                             int32_t edge_result) {
+    if (!verts) return 0;
     return boundary_test(p, verts, count, edge_result);
 }
 
 VV_API int32_t VV_CALL point_in_polygon(real_point p, const real_point *verts, int32_t count,
                                         int32_t edge_result) {
+    if (!verts) return 0;
     return boundary_test(p, verts, count, edge_result);
 }
 

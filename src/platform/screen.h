@@ -5,6 +5,9 @@
 
 namespace vv::platform {
 
+// The width and height of one and the same screen setting: a change made
+// on another thread meanwhile gives the whole old or the whole new size,
+// never the width of one and the height of the other.  No lock is taken.
 void screen_size(int32_t *width, int32_t *height);
 
 }  // namespace vv::platform

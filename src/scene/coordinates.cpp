@@ -26,6 +26,7 @@ float to_real(const displist *dl, int32_t world, float origin) {
 extern "C" {
 
 VV_API void VV_CALL displist_set_origin(displist *dl, float x, float y, float z) {
+    if (!dl) return;
     dl->origin_x = x;
     dl->origin_y = y;
     dl->origin_z = z;
@@ -33,6 +34,7 @@ VV_API void VV_CALL displist_set_origin(displist *dl, float x, float y, float z)
 
 VV_API void VV_CALL displist_real_to_int(const displist *dl, int32_t *x, int32_t *y, int32_t *z,
                                          float rx, float ry, float rz) {
+    if (!dl || !x || !y || !z) return;
     *x = to_world(dl, rx, dl->origin_x);
     *y = to_world(dl, ry, dl->origin_y);
     *z = to_world(dl, rz, dl->origin_z);
@@ -40,6 +42,7 @@ VV_API void VV_CALL displist_real_to_int(const displist *dl, int32_t *x, int32_t
 
 VV_API void VV_CALL displist_int_to_real(const displist *dl, float *rx, float *ry, float *rz,
                                          int32_t x, int32_t y, int32_t z) {
+    if (!dl || !rx || !ry || !rz) return;
     *rx = to_real(dl, x, dl->origin_x);
     *ry = to_real(dl, y, dl->origin_y);
     *rz = to_real(dl, z, dl->origin_z);

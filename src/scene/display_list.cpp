@@ -34,6 +34,7 @@ VV_API displist *VV_CALL displist_create(zbuffer *zb) {
 }
 
 VV_API void VV_CALL displist_reset(displist *dl, int32_t keep) {
+    if (!dl) return;
     point_reset(&dl->points, &dl->point_count, keep);
     object_reset(&dl->objects, &dl->object_count, keep);
 }
@@ -46,6 +47,7 @@ VV_API void VV_CALL displist_destroy(displist **ref) {
 }
 
 VV_API void VV_CALL displist_set_size(displist *dl, int32_t width, int32_t height) {
+    if (!dl) return;
     dl->width = width;
     dl->height = height;
 }

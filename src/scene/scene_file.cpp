@@ -4,10 +4,10 @@
 // every other; only the three reference slots differ from the record in
 // memory where references are wider, and readers ignore them.
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
 
 #include "platform/files.h"
+#include "scene/capacity_registry.h"
 #include "scene/scene_file_io.h"
 #include "vivavoru61.h"
 
@@ -115,6 +115,10 @@ extern "C" {
 
 VV_API int32_t VV_CALL displist_save(const displist *dl, vv_file file) {
     if (!dl) return 0;
+    // A block that would be refused is refused before anything is written.
+    if (!sf::block_writable(dl->points, dl->point_count, sf::point_bytes) ||
+        !sf::block_writable(dl->objects, dl->object_count, dl->object_size))
+        return 0;
     unsigned char head[sf::header_bytes];
     header_writer writer{head};
     header_fields(*dl, writer);
@@ -139,7 +143,7 @@ VV_API int32_t VV_CALL displist_open(displist *dl, vv_file file) {
     int32_t point_count, object_count;
     if (!sf::read_block(file, sf::point_bytes, &points, &point_count)) return 0;
     if (!sf::read_block(file, loaded.object_size, &objects, &object_count)) {
-        std::free(points);
+        vv::release_table(points);
         return 0;
     }
 

@@ -17,24 +17,24 @@ static_assert(std::endian::native == std::endian::little);
 constexpr int64_t header_bytes = 220;
 constexpr int64_t point_bytes = sizeof(point_rec);
 
-// The smallest object record a block may hold: the common header and the
-// shortest tail of any kind (a vector, or a plate with no vertices).
-constexpr int64_t min_object_bytes = 28;
-
 // The largest records part of a block, so that a block's size, 4 + count x
 // size, is always a positive 32-bit result.
 constexpr int64_t max_block_records = INT32_MAX - 4;
+
+// True when write_block would write the block: count and size make a valid
+// block and its records lie in the table.
+bool block_writable(const void *table, int32_t count, int64_t size);
 
 // Writes count and count records of size bytes.  False, with nothing
 // written, when the block is not one the loader would accept or its records
 // do not lie in the table's block; false when a write fails or is short.
 bool write_block(vv_file file, const void *table, int32_t count, int64_t size);
 
-// Reads a block of records of size bytes into a new malloc'd table of
-// exactly the count read (null for 0).  False, with nothing left allocated,
-// on a short read, a negative count, records smaller than min_object_bytes,
-// a block larger than max_block_records or than the file holds, or memory
-// that cannot be had.
+// Reads a block of records of size bytes into a new table of exactly the
+// count read (null for 0), entered in the capacity registry.  False, with nothing left allocated,
+// on a short read, a negative count, a negative size with records, a block
+// larger than max_block_records or than the file holds, or memory that
+// cannot be had.
 bool read_block(vv_file file, int64_t size, void **table, int32_t *count);
 
 // The size of a block of count records of size bytes, 4 + count x size.

@@ -4,7 +4,7 @@
 #include "internal/arith.h"
 #include "platform/files.h"
 #include "scene/scene_file_io.h"
-#include "scene/table_block.h"
+#include "scene/table_room.h"
 #include "vivavoru61.h"
 
 namespace vv::scene_file {
@@ -12,11 +12,13 @@ namespace vv::scene_file {
 namespace {
 
 // What a block's count and record size may be, for reading and writing
-// alike, so that every block the library writes it can read back.
+// alike: records of any size from 0 bytes, as long as the block's size
+// 4 + count x size stays a positive 32-bit value.  Without records the
+// size is never used, so any size will do.
 bool valid_block(int64_t count, int64_t size) {
-    if (count < 0 || size < 0) return false;
+    if (count < 0) return false;
     if (count == 0) return true;
-    return size >= min_object_bytes && count * size <= max_block_records;
+    return size >= 0 && count * size <= max_block_records;
 }
 
 // Where the file cannot tell its length (a pipe, a socket), the records come
@@ -48,10 +50,15 @@ int32_t block_size(int32_t count, int64_t size) {
     return wadd(4, low32(int64_t(count) * size));
 }
 
-bool write_block(vv_file file, const void *table, int32_t count, int64_t size) {
+bool block_writable(const void *table, int32_t count, int64_t size) {
     if (!valid_block(count, size)) return false;
     int64_t bytes = count * size;
-    if (bytes > 0 && !(table && table_block(table).holds(0, bytes))) return false;
+    return bytes == 0 || (table && table_room(table).holds(0, bytes));
+}
+
+bool write_block(vv_file file, const void *table, int32_t count, int64_t size) {
+    if (!block_writable(table, count, size)) return false;
+    int64_t bytes = int64_t(count) * size;
     unsigned char head[4];
     put_le32(head, uint32_t(count));
     if (!platform::file_write(file, head, sizeof head)) return false;
@@ -72,7 +79,12 @@ bool read_block(vv_file file, int64_t size, void **table, int32_t *count) {
     size_t bytes = size_t(n * size);
     int64_t remaining = platform::file_remaining(file);
     void *records;
-    if (remaining >= 0) {
+    if (bytes == 0) {
+        // Records of 0 bytes still get a table: a count above 0 comes with
+        // a reference that is not null.
+        records = std::malloc(1);
+        if (!records) return false;
+    } else if (remaining >= 0) {
         if (int64_t(bytes) > remaining) return false;
         records = std::malloc(bytes);
         if (!records) return false;
@@ -83,6 +95,10 @@ bool read_block(vv_file file, int64_t size, void **table, int32_t *count) {
     } else {
         records = read_growing(file, bytes);
         if (!records) return false;
+    }
+    if (!remember_block(block_kind::table, records, bytes)) {
+        std::free(records);
+        return false;
     }
     *table = records;
     *count = n;
@@ -101,6 +117,7 @@ VV_API int32_t VV_CALL point_save(const point_rec *table, int32_t count, vv_file
 
 VV_API int32_t VV_CALL point_open(point_rec **ref, int32_t *count, vv_file file) {
     namespace sf = vv::scene_file;
+    if (!ref || !count) return 0;
     point_reset(ref, count, 0);
     void *table;
     int32_t n;
@@ -118,6 +135,7 @@ VV_API int32_t VV_CALL object_save(const void *table, int32_t count, int32_t siz
 
 VV_API int32_t VV_CALL object_open(void **ref, int32_t *count, int32_t size, vv_file file) {
     namespace sf = vv::scene_file;
+    if (!ref || !count) return 0;
     object_reset(ref, count, 0);
     void *table;
     int32_t n;

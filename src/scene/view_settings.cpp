@@ -29,6 +29,7 @@ int32_t view_coord(int32_t offset_from, int32_t offset_to, float units_per_pixel
 extern "C" {
 
 VV_API void VV_CALL displist_set_angles(displist *dl, int32_t rot, int32_t elev) {
+    if (!dl) return;
     int32_t r = vv::tmod(rot, 360);
     int32_t e = vv::tmod(elev, 360);
     double rr = vv::radians(r);
@@ -43,18 +44,21 @@ VV_API void VV_CALL displist_set_angles(displist *dl, int32_t rot, int32_t elev)
 }
 
 VV_API void VV_CALL displist_get_angles(displist *dl, int32_t *rot, int32_t *elev) {
+    if (!dl || !rot || !elev) return;
     *rot = dl->rot_angle;
     *elev = dl->elev_angle;
     dl->angle_flag = 0;
 }
 
 VV_API void VV_CALL displist_init_light(displist *dl, int32_t azim, int32_t elev) {
+    if (!dl) return;
     dl->light_azim = azim;
     dl->light_elev = elev;
     displist_set_light(dl);
 }
 
 VV_API void VV_CALL displist_set_light(displist *dl) {
+    if (!dl) return;
     double e = vv::radians(dl->light_elev);
     double a = vv::radians(dl->light_azim);
     double cos_e = std::cos(e);
@@ -66,26 +70,31 @@ VV_API void VV_CALL displist_set_light(displist *dl) {
 }
 
 VV_API void VV_CALL displist_get_light(const displist *dl, float *x, float *y, float *z) {
+    if (!dl || !x || !y || !z) return;
     *x = dl->light_x;
     *y = dl->light_y;
     *z = dl->light_z;
 }
 
 VV_API void VV_CALL displist_set_view_size(displist *dl, int32_t size) {
+    if (!dl) return;
     dl->view_size = clamp(size, 500, 50000);
 }
 
 VV_API void VV_CALL displist_set_pan(displist *dl, int32_t pan_x, int32_t pan_z) {
+    if (!dl) return;
     dl->pan_x = clamp(pan_x, -18500, 18500);
     dl->pan_z = clamp(pan_z, -18500, 18500);
 }
 
 VV_API void VV_CALL displist_get_pan(const displist *dl, int32_t *pan_x, int32_t *pan_z) {
+    if (!dl || !pan_x || !pan_z) return;
     *pan_x = dl->pan_x;
     *pan_z = dl->pan_z;
 }
 
 VV_API void VV_CALL displist_get_eye_loc(const displist *dl, int32_t *x, int32_t *y, int32_t *z) {
+    if (!dl || !x || !y || !z) return;
     *x = dl->eye_x;
     *y = dl->eye_y;
     *z = dl->eye_z;
@@ -93,6 +102,7 @@ VV_API void VV_CALL displist_get_eye_loc(const displist *dl, int32_t *x, int32_t
 
 VV_API void VV_CALL displist_get_eye_dest(const displist *dl, int32_t *x, int32_t *y,
                                           int32_t *z) {
+    if (!dl || !x || !y || !z) return;
     *x = dl->dest_x;
     *y = dl->dest_y;
     *z = dl->dest_z;
@@ -100,6 +110,7 @@ VV_API void VV_CALL displist_get_eye_dest(const displist *dl, int32_t *x, int32_
 
 VV_API void VV_CALL displist_get_view_coord(const displist *dl, int32_t *x, int32_t *z,
                                             int32_t px, int32_t py) {
+    if (!dl || !x || !z) return;
     // Pixel y grows downward and view z upward, hence the reversed offset.
     *x = view_coord(px, vv::asr(dl->width, 1), dl->units_per_pixel, dl->pan_x);
     *z = view_coord(vv::asr(dl->height, 1), py, dl->units_per_pixel, dl->pan_z);

@@ -21,6 +21,7 @@ float real_quotient(int32_t a, int32_t b) {
 extern "C" {
 
 VV_API void VV_CALL displist_before_paint(displist *dl) {
+    if (!dl) return;
     const int32_t w = dl->width;
     const int32_t h = dl->height;
     const int32_t m = w <= h ? w : h;

@@ -5,6 +5,7 @@ extern "C" {
 
 VV_API void VV_CALL disp_clipGetScreenCoors(const displist *dl, int32_t *sx, int32_t *sy,
                                             int32_t *sz, int32_t vx, int32_t vy, int32_t vz) {
+    if (!dl || !sx || !sy) return;
     vv::project(vv::screen_map_of(dl), sx, sy, sz, vx, vy, vz);
 }
 

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <limits>
 
+#include "scene/table_room.h"
 #include "view/outcode.h"
 #include "view/projection.h"
 #include "view/view_arith.h"
@@ -144,21 +145,25 @@ void transform_one(const displist *dl, point_rec *pt) {
 extern "C" {
 
 VV_API void VV_CALL displist_transform_point(const displist *dl, point_rec *pt) {
+    if (!dl || !pt) return;
     transform_one(dl, pt);
 }
 
 VV_API void VV_CALL displist_transform_point_all(displist *dl) {
+    if (!dl) return;
     point_rec *table = dl->points;
     if (!table) return;
+    const int32_t n = vv::table_room(table).records(dl->point_count, sizeof(point_rec));
     const transform_setup t = setup_of(dl);
     if (t.limits.persp)
-        transform_all<true>(t, table, dl->point_count);
+        transform_all<true>(t, table, n);
     else
-        transform_all<false>(t, table, dl->point_count);
+        transform_all<false>(t, table, n);
 }
 
 VV_API int32_t VV_CALL displist_get_screen_coord(const displist *dl, int32_t *sx, int32_t *sy,
                                                  int32_t x, int32_t y, int32_t z) {
+    if (!dl || !sx || !sy) return 0;
     point_rec pt{};
     pt.x = x;
     pt.y = y;

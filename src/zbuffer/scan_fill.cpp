@@ -138,8 +138,13 @@ inline void start(fill_edge &e, const zb_vertex &upper, const zb_vertex &lower, 
     e.depth_sum = (md <= rows ? 0x8000 - e.depth_step : (-e.depth_step) >> 1) + k * e.depth_step;
 }
 
-void scan_fill(zbuffer *zb, const zb_vertex *verts, int32_t count, uint32_t fill_color,
-               fill_edge *fill_edges, zb_crossing *fill_crossings) {
+// The engine over the tables of one call, inlined for each kind of table so
+// that the ordinary polygon pays for no further call.
+template <class Tables>
+[[gnu::always_inline]] inline void scan_fill(zbuffer *zb, const zb_vertex *verts, int32_t count,
+                                             uint32_t fill_color, Tables &tables) {
+    fill_edge *const fill_edges = tables.edges;
+    zb_crossing *const fill_crossings = tables.crossings;
     int32_t ymin = verts[0].y, ymax = verts[0].y;
     for (int32_t k = 1; k < count; ++k) {
         ymin = std::min(ymin, verts[k].y);
@@ -204,9 +209,10 @@ void zbuffer_scan_fill(zbuffer *zb, const zb_vertex *verts, int32_t count, uint3
     if (count < 1 || count > zb_max_vertices) return;
     if (count <= zb_stack_vertices) {
         fill_tables<zb_stack_vertices> tables;
-        scan_fill(zb, verts, count, fill_color, tables.edges, tables.crossings);
-    } else if (auto *tables = zb_thread_tables<fill_tables<zb_max_vertices>>()) {
-        scan_fill(zb, verts, count, fill_color, tables->edges, tables->crossings);
+        scan_fill(zb, verts, count, fill_color, tables);
+    } else if (auto *tables = zb_thread_tables<fill_tables<zb_max_vertices>>(
+                   platform::thread_block::fill_tables)) {
+        scan_fill(zb, verts, count, fill_color, *tables);
     }
 }
 

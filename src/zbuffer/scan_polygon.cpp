@@ -21,20 +21,6 @@ struct scan_tables {
     zb_crossing merged[2 * N];
 };
 
-struct scan_work {
-    zb_edge *edge_table;
-    zb_crossing *current_crossings;
-    zb_crossing *previous_crossings;
-    zb_crossing *merged_crossings;
-
-    template <int32_t N>
-    explicit scan_work(scan_tables<N> &t)
-        : edge_table(t.edges),
-          current_crossings(t.current),
-          previous_crossings(t.previous),
-          merged_crossings(t.merged) {}
-};
-
 // The upper end of edge k is vertex k only when it lies strictly higher;
 // for a horizontal edge it is the other end (the edge never starts anyway).
 void edge_ends(const zb_vertex *verts, int32_t count, int32_t k, const zb_vertex *&upper,
@@ -108,10 +94,8 @@ void pair_fill(zbuffer *zb, int32_t y, int32_t n, uint32_t fill_color, uint32_t 
 // made at least one pixel wide by moving its right end one column on (on the
 // merged copy only); the odd gaps between are interior while inside.
 void merge_crossings(zbuffer *zb, int32_t y, int32_t n, int32_t &previous, uint32_t fill_color,
-                     uint32_t extra, zb_span_writer writer, const scan_work &w) {
-    const zb_crossing *current_crossings = w.current_crossings;
-    zb_crossing *previous_crossings = w.previous_crossings;
-    zb_crossing *merged_crossings = w.merged_crossings;
+                     uint32_t extra, zb_span_writer writer, const zb_crossing *current_crossings,
+                     zb_crossing *previous_crossings, zb_crossing *merged_crossings) {
     int32_t m = 0, p = 0, c = 0;
     while (p < previous || c < n) {
         // On equal x the crossing of the line above goes first.
@@ -139,10 +123,17 @@ void merge_crossings(zbuffer *zb, int32_t y, int32_t n, int32_t &previous, uint3
     previous = n;
 }
 
-void scan_polygon(zbuffer *zb, const zb_vertex *verts, int32_t count, uint32_t fill_color,
-                  zb_pairing pairing, uint32_t extra, zb_span_writer writer, const scan_work &w) {
-    zb_edge *const edge_table = w.edge_table;
-    zb_crossing *const current_crossings = w.current_crossings;
+// The engine over the tables of one call, inlined for each kind of table so
+// that the ordinary polygon pays for no further call.
+template <class Tables>
+[[gnu::always_inline]] inline void scan_polygon(zbuffer *zb, const zb_vertex *verts,
+                                                int32_t count, uint32_t fill_color,
+                                                zb_pairing pairing, uint32_t extra,
+                                                zb_span_writer writer, Tables &tables) {
+    zb_edge *const edge_table = tables.edges;
+    zb_crossing *const current_crossings = tables.current;
+    zb_crossing *const previous_crossings = tables.previous;
+    zb_crossing *const merged_crossings = tables.merged;
     int32_t ymin = verts[0].y, ymax = verts[0].y;
     for (int32_t k = 1; k < count; ++k) {
         ymin = std::min(ymin, verts[k].y);
@@ -182,7 +173,7 @@ void scan_polygon(zbuffer *zb, const zb_vertex *verts, int32_t count, uint32_t f
         // y lies in [-1, height): a 32-bit value from here on.
         if (border)
             merge_crossings(zb, static_cast<int32_t>(y), n, previous, fill_color, extra, writer,
-                            w);
+                            current_crossings, previous_crossings, merged_crossings);
         else
             pair_fill(zb, static_cast<int32_t>(y), n, fill_color, extra, writer,
                       current_crossings);
@@ -212,9 +203,10 @@ void zbuffer_scan_polygon(zbuffer *zb, const zb_vertex *verts, int32_t count,
     if (count < 1 || count > zb_max_vertices) return;
     if (count <= zb_stack_vertices) {
         scan_tables<zb_stack_vertices> tables;
-        scan_polygon(zb, verts, count, fill_color, pairing, extra, writer, scan_work(tables));
-    } else if (auto *tables = zb_thread_tables<scan_tables<zb_max_vertices>>()) {
-        scan_polygon(zb, verts, count, fill_color, pairing, extra, writer, scan_work(*tables));
+        scan_polygon(zb, verts, count, fill_color, pairing, extra, writer, tables);
+    } else if (auto *tables = zb_thread_tables<scan_tables<zb_max_vertices>>(
+                   platform::thread_block::scan_tables)) {
+        scan_polygon(zb, verts, count, fill_color, pairing, extra, writer, *tables);
     }
 }
 

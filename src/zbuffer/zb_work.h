@@ -10,21 +10,19 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
-#include <new>
+
+#include "platform/thread_blocks.h"
 
 namespace vv {
 
 // The largest polygon whose tables live on the stack.
 constexpr int32_t zb_stack_vertices = 16;
 
-// The calling thread's tables of type Tables, or null when they cannot be
-// allocated.
+// The calling thread's tables of type Tables (plain records, used as the
+// allocator leaves them), or null when they cannot be allocated.
 template <class Tables>
-Tables *zb_thread_tables() {
-    thread_local std::unique_ptr<Tables> tables;
-    if (!tables) tables.reset(new (std::nothrow) Tables);
-    return tables.get();
+Tables *zb_thread_tables(platform::thread_block kind) {
+    return static_cast<Tables *>(platform::thread_block_of(kind, sizeof(Tables)));
 }
 
 }  // namespace vv

@@ -129,7 +129,7 @@ TEST(ShadePlate, RecordsWithoutANormalGetTheLowestShade) {
     const bad_case table[] = {
         {"two vertices", {0, 1, 2}, 2, 32, 2},
         {"a negative first index", {0, -1, 2}, 3, 32, 2},
-        {"an index at point_count", {3, 1, 2}, 3, 32, 3},  // record 3 lies in the table
+        {"an index at point_count", {3, 1, 2}, 3, 32, 2},  // record 3 names no point
         {"an index far outside the table", {0, 1, 5000000}, 3, 32, 2},
         {"a count beyond the record", {0, 1, 2, 0}, 5, 32, 0},
         {"a negative count", {0, 1, 2}, -1, 32, 0},

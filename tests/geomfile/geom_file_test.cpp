@@ -106,28 +106,35 @@ TEST_F(GeomFiles, ReadsTheWholeFileOrItsFirst64Bytes) {
     std::free(buf);
 }
 
-// Without a size variable the buffer is the caller's promise; the library
-// still asks the allocator, and a block too small is replaced, never overrun.
-TEST_F(GeomFiles, BufferWithoutSizeIsReusedOnlyWhenItHoldsTheAmount) {
+// A buffer the library returned is reused only when it holds the amount,
+// whatever a size variable claims for it and also without one; a block too
+// small is replaced, never overrun.  A host's own buffer is taken at its
+// size variable, or without one at the host's word.
+TEST_F(GeomFiles, ReturnedBufferIsReusedOnlyWhenItHoldsTheAmount) {
     const bytes file = geometry_file(500);
     write_bytes(data("geom0002.dba"), file);
+    void *head = geom_get_file_ptr(dir.c_str(), 2, nullptr, 1, nullptr, nullptr);
+    ASSERT_NE(head, nullptr);
+    uint32_t claimed = 4096;
+    void *got = geom_get_file_ptr(dir.c_str(), 2, nullptr, 0, head, &claimed);
+    ASSERT_NE(got, nullptr);
+    EXPECT_EQ(claimed, 500u);
+    EXPECT_EQ(std::memcmp(got, file.data(), 500), 0);
+
+    head = geom_get_file_ptr(dir.c_str(), 2, nullptr, 1, nullptr, nullptr);
+    void *whole = geom_get_file_ptr(dir.c_str(), 2, nullptr, 0, head, nullptr);
+    ASSERT_NE(whole, nullptr);
+    EXPECT_EQ(std::memcmp(whole, file.data(), 500), 0);
+    // Large enough: reused, with or without its size.
+    EXPECT_EQ(geom_get_file_ptr(dir.c_str(), 2, nullptr, 1, whole, nullptr), whole);
+    claimed = 500;
+    EXPECT_EQ(geom_get_file_ptr(dir.c_str(), 2, nullptr, 0, got, &claimed), got);
+    std::free(whole);
+    std::free(got);
+
     void *big = vv_test::dirty_malloc(500);
     EXPECT_EQ(geom_get_file_ptr(dir.c_str(), 2, nullptr, 0, big, nullptr), big);
     std::free(big);
-
-    void *small = vv_test::dirty_malloc(16);
-    void *got = geom_get_file_ptr(dir.c_str(), 2, nullptr, 0, small, nullptr);
-    ASSERT_NE(got, nullptr);
-    EXPECT_EQ(std::memcmp(got, file.data(), 500), 0);
-    std::free(got);
-
-    // A size variable that claims more than the block holds is not trusted.
-    small = vv_test::dirty_malloc(16);
-    uint32_t claimed = 4096;
-    got = geom_get_file_ptr(dir.c_str(), 2, nullptr, 0, small, &claimed);
-    ASSERT_NE(got, nullptr);
-    EXPECT_EQ(claimed, 500u);
-    std::free(got);
 }
 
 TEST_F(GeomFiles, ShortReadReleasesTheBuffer) {

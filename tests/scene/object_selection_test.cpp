@@ -6,7 +6,6 @@
 
 #include "internal/object_layout.h"
 #include "internal/record_io.h"
-#include "platform/memory.h"
 #include "support/test_support.h"
 #include "vivavoru61.h"
 
@@ -115,13 +114,13 @@ TEST_F(Selection, TagsFromValuesAndFromASecondTable) {
     object_set_selected_char(nullptr, 3, size, values);
 }
 
-// Counts and start indices beyond the table's block reach no further than
-// the block (AddressSanitizer sees every access).
+// Counts and start indices beyond a table of the library reach no further
+// than the table (AddressSanitizer sees every access).
 TEST(SelectionBounds, VisitsStopAtTheEndOfTheBlock) {
     void *table = nullptr;
     int32_t count = 0;
     ASSERT_EQ(object_init(&table, 2, 44), 1);
-    const int32_t capacity = static_cast<int32_t>(vv::platform::usable_size(table) / 44);
+    const int32_t capacity = 2;
     for (int32_t i = 0; i < capacity; ++i) {
         ASSERT_EQ(object_gen_vector(table, &count, 44, 0, 1, 2, 0, OBJ_VECTOR), i);
         vv::store_u16(static_cast<unsigned char *>(table) + i * 44, vv::obj::select_bits, 1);

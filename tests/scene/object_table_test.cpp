@@ -6,7 +6,6 @@
 
 #include "internal/object_layout.h"
 #include "internal/record_io.h"
-#include "platform/memory.h"
 #include "support/test_support.h"
 #include "vivavoru61.h"
 
@@ -21,7 +20,8 @@ TEST(ObjectInit, AllocatesAndResets) {
     ASSERT_EQ(object_init(&table, 3, 44), 1);
     ASSERT_NE(table, nullptr);
     EXPECT_EQ(count, 5);
-    EXPECT_GE(vv::platform::usable_size(table), 3u * 44);
+    EXPECT_EQ(object_get_ptr(table, 3, 44), nullptr);  // beyond the library's table
+    EXPECT_EQ(object_get_ptr(table, -1, 44), nullptr);
     EXPECT_EQ(object_get_ptr(table, 2, 44), static_cast<char *>(table) + 88);
     EXPECT_EQ(object_get_ptr(table, 1, 45), static_cast<char *>(table) + 45);
     EXPECT_EQ(object_get_ptr(nullptr, 1, 44), nullptr);
@@ -165,14 +165,13 @@ TEST_F(Objects, RecordsMayStartAtAnyByte) {
     EXPECT_EQ(load_u16(rec(0) + 2 * odd, vv::obj::tag), 3);
 }
 
-// Refusals where a record would not fit: the table's block, or the record
+// Refusals where a record would not fit: the library's table, or the record
 // size for the kind's tail.  AddressSanitizer sees every write.
 TEST(ObjectCapacity, GenerationPastTheBlockIsRefused) {
     void *table = nullptr;
     int32_t count = 0;
     ASSERT_EQ(object_init(&table, 3, 44), 1);
-    const int32_t capacity = static_cast<int32_t>(vv::platform::usable_size(table) / 44);
-    ASSERT_GE(capacity, 3);
+    const int32_t capacity = 3;
     for (int32_t i = 0; i < capacity; ++i)
         ASSERT_EQ(object_gen_vector(table, &count, 44, 0, i, i + 1, 0, OBJ_VECTOR), i);
     const int32_t tri[] = {0, 1, 2};

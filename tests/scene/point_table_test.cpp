@@ -4,7 +4,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/memory.h"
 #include "support/test_support.h"
 #include "vivavoru61.h"
 
@@ -80,7 +79,8 @@ TEST(PointInit, AllocatesAndResets) {
     ASSERT_EQ(point_init(&table, 3), 1);
     ASSERT_NE(table, nullptr);
     EXPECT_EQ(count, 5);  // not touched
-    EXPECT_GE(vv::platform::usable_size(table), 3 * sizeof(point_rec));
+    EXPECT_EQ(point_get_ptr(table, 2), table + 2);
+    EXPECT_EQ(point_get_ptr(table, 3), nullptr);  // beyond the library's table
 
     point_rec *kept = table;
     point_reset(&table, &count, 1);
@@ -108,15 +108,13 @@ TEST(PointInit, RefusesSizesThatCannotBeAllocated) {
     }
 }
 
-// The table holds what its malloc block holds: an addition past it is
-// refused, and AddressSanitizer sees no write beyond the block.
+// A table of the library holds what point_init was asked for: an addition
+// past it is refused, and AddressSanitizer sees no write beyond it.
 TEST(PointCapacity, AdditionPastTheBlockIsRefused) {
     point_rec *table = nullptr;
     int32_t count = 0;
     ASSERT_EQ(point_init(&table, 5), 1);
-    const int32_t capacity =
-        static_cast<int32_t>(vv::platform::usable_size(table) / sizeof(point_rec));
-    ASSERT_GE(capacity, 5);
+    const int32_t capacity = 5;
     for (int32_t i = 0; i < capacity; ++i) ASSERT_EQ(point_add(table, &count, i, i, i), i);
     EXPECT_EQ(point_add(table, &count, 1, 1, 1), 0);
     EXPECT_EQ(count, capacity);
@@ -138,7 +136,8 @@ TEST(PointCapacity, AccumulatorsOutsideTheBlockAreLeftAlone) {
     EXPECT_EQ(table[0].shade_sum, 3);
     EXPECT_EQ(table[1].shade_sum, 3);
     EXPECT_EQ(table[1].shade_count, 1);
-    std::free(table);
+    int32_t count = 0;
+    point_reset(&table, &count, 0);
 }
 
 TEST(DisplistAdd, ConvertsRealsAndAppends) {

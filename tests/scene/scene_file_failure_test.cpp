@@ -115,35 +115,34 @@ TEST(SceneFileRefused, CountsAndSizesThatCannotBeRight) {
         {"object count INT32_MAX",   object_count_at, 0x7FFFFFFFu, 4},
         {"object count 2^24",        object_count_at, 0x01000000u, 4},
         {"one object too many",      object_count_at, 3,           4},
-        {"object size 0",            object_size_at,  0,           2},
-        {"object size 27",           object_size_at,  27,          2},
         {"object size 45",           object_size_at,  45,          2},
         {"object size 65535",        object_size_at,  65535,       2},
     };
     for (const auto &c : cases) expect_refused(with_word(scene, c.at, c.value, c.width), c.what);
 }
 
-// 28 bytes hold a vector or a plate without vertices: the smallest record
-// accepted.  Without records any size is harmless.
-TEST(SceneFileRefused, SmallestObjectSizeIs28) {
+// A smaller object_size than the bytes that follow is no fault of the
+// scene: the loader reads the records of that size and leaves the rest.
+TEST(SceneFileRefused, SmallerObjectSizeReadsSmallerRecords) {
     bytes scene = valid_scene();
-    put_le(scene, object_size_at, 28, 2);
-    put_le(scene, object_count_at, 3, 4);  // 3 x 28 = 84 of the 88 bytes
-    scene.resize(scene.size() - 4);
+    put_le(scene, object_size_at, 20, 2);
+    put_le(scene, object_count_at, 4, 4);  // 4 x 20 = 80 of the 88 bytes
     displist *dl = bystander();
     ScratchFile file;
     file.fill(scene);
     vv_file f = file.open_read_only();
-    EXPECT_EQ(displist_open(dl, f), 4 + 3 * 28);
+    EXPECT_EQ(displist_open(dl, f), 4 + 4 * 20);
     close_handle(f);
-    EXPECT_EQ(dl->object_size, 28);
-    EXPECT_EQ(dl->object_count, 3);
+    EXPECT_EQ(dl->object_size, 20);
+    EXPECT_EQ(dl->object_count, 4);
+    EXPECT_EQ(stored_objects(dl->objects, 4, 20),
+              bytes(scene.begin() + long(object_count_at), scene.end() - 8));
     displist_destroy(&dl);
 }
 
 TEST(SceneFileRefused, TableBlocksThatFailLeaveAnEmptyTable) {
     // A point block claiming 3 records and holding 2; an object block with a
-    // negative count; an object block of records too small.
+    // negative count; an object block read with a negative record size.
     bytes points(4 + 2 * 52, 0x11);
     put_le(points, 0, 3, 4);
     const bytes negative = {0xFE, 0xFF, 0xFF, 0xFF};
@@ -167,7 +166,7 @@ TEST(SceneFileRefused, TableBlocksThatFailLeaveAnEmptyTable) {
         o = std::malloc(44);
         m = 1;
         f = file.open_read_only();
-        EXPECT_EQ(object_open(&o, &m, int32_t(block.size() == 12 ? 8 : 44), f), 0);
+        EXPECT_EQ(object_open(&o, &m, int32_t(block.size() == 12 ? -8 : 44), f), 0);
         close_handle(f);
         EXPECT_EQ(o, nullptr);
         EXPECT_EQ(m, 0);
@@ -251,7 +250,7 @@ TEST(SceneFileWriteFails, PartWayThroughTheRecords) {
 #endif
 
 // Blocks the loader would refuse are not written either, so that what is
-// saved can be opened; nothing reaches the file.
+// saved can be opened; nothing reaches the file, also from displist_save.
 TEST(SceneFileWriteFails, BlocksThatCannotBeReadBackAreNotWritten) {
     displist *dl = small_scene();
     ScratchFile file;
@@ -259,10 +258,12 @@ TEST(SceneFileWriteFails, BlocksThatCannotBeReadBackAreNotWritten) {
     EXPECT_EQ(point_save(dl->points, -1, f), 0);
     EXPECT_EQ(point_save(nullptr, 1, f), 0);
     EXPECT_EQ(point_save(dl->points, 2, f), 0);  // beyond the table's block
-    EXPECT_EQ(object_save(dl->objects, 1, 27, f), 0);
     EXPECT_EQ(object_save(dl->objects, 1, -44, f), 0);
+    EXPECT_EQ(object_save(dl->objects, 2, INT32_MAX / 2, f), 0);  // 4 + 2 x size overflows
     EXPECT_EQ(object_save(dl->objects, 2, 44, f), 0);
     EXPECT_EQ(displist_save(nullptr, f), 0);
+    dl->object_count = 2;  // one record beyond the table
+    EXPECT_EQ(displist_save(dl, f), 0);
     EXPECT_EQ(file.contents().size(), 0u);
     EXPECT_EQ(object_save(nullptr, 0, 5, f), 4);
     close_handle(f);

@@ -237,9 +237,9 @@ TEST(TableFiles, BlocksStandAlone) {
     EXPECT_EQ(p2, nullptr);
     EXPECT_EQ(n2, 0);
     close_handle(f);
-    std::free(points);
+    point_reset(&points, &point_count, 0);
     std::free(objects);
-    std::free(o2);
+    object_reset(&o2, &m2, 0);
 }
 
 }  // namespace

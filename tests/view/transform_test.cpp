@@ -167,7 +167,25 @@ TEST(Transform, ExtremeSettingsDoNotFault) {
             v.dl->near_persp = 0;
             for (int32_t x : values)
                 for (int32_t y : values) v.add(x, y, x);
+            std::vector<point_rec> before(v.dl->points, v.dl->points + v.dl->point_count);
             v.transform();
+            // Every point as the single-point transformation gives it, the
+            // host's fields untouched, and a screen position only inside.
+            for (int32_t i = 0; i < v.dl->point_count; ++i) {
+                point_rec one = before[size_t(i)];
+                displist_transform_point(v.dl, &one);
+                const point_rec &got = v.pt(i);
+                ASSERT_EQ(std::memcmp(&got, &one, sizeof one), 0)
+                    << "flags " << flags << ", setting " << s << ", point " << i;
+                EXPECT_EQ(got.x, before[size_t(i)].x);
+                EXPECT_EQ(got.extra, before[size_t(i)].extra);
+                EXPECT_EQ(got.outcode & ~0x1F, 0);
+                if (got.outcode != 0) {
+                    EXPECT_EQ(got.sx, -1);
+                    EXPECT_EQ(got.sy, -1);
+                    EXPECT_EQ(got.sz, before[size_t(i)].sz);
+                }
+            }
         }
     }
 }

@@ -1,0 +1,9 @@
+#include "platform/yield.h"
+
+#include <windows.h>
+
+namespace vv::platform {
+
+void yield_thread() { SwitchToThread(); }
+
+}  // namespace vv::platform

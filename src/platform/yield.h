@@ -1,0 +1,9 @@
+// Giving up the rest of the thread's time slice, for the library's short
+// internal lock while another thread holds it.
+#pragma once
+
+namespace vv::platform {
+
+void yield_thread();
+
+}  // namespace vv::platform
