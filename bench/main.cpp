@@ -25,6 +25,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <string>
 #include <thread>
@@ -743,8 +744,12 @@ void run_threads(const Options &opt) {
         {{"WusonOBJ", opt.models + "/WusonOBJ.obj"}, 320, 240, "cache-resident"},
         {{"icosphere-20k", "ico:5"}, 1024, 768, "planes of 8 hosts beyond the L3"},
     };
+    // Other work on the machine takes cores from the larger K: say how much.
+    std::string load = "unknown";
+    std::getline(std::ifstream("/proc/loadavg") >> std::ws, load);
     std::printf("\n== K hosts on K threads, each its own display list and z-buffer: frames per "
-                "second, all hosts together\n");
+                "second, all hosts together (load average before: %s)\n",
+                load.substr(0, load.find(' ')).c_str());
     std::printf("%-15s %10s %-34s %9s %9s %9s %9s %12s %10s\n", "mesh", "window", "", "K=1",
                 "K=2", "K=4", "K=8", "llvmpipe all", "identical");
     for (const Case &c : cases) {
