@@ -1,11 +1,18 @@
 #include "hosts.h"
 #include "scene.h"
 
+#include <spawn.h>
+#include <sys/wait.h>
+
 #include <atomic>
 #include <chrono>
+#include <cstdio>
+#include <fstream>
 #include <memory>
 #include <thread>
 #include <vector>
+
+extern char **environ;
 
 namespace bench {
 namespace {
@@ -28,7 +35,8 @@ uint64_t planes_hash(const zbuffer &zb, const View &view) {
 
 }  // namespace
 
-HostsRun run_hosts(const WorldMesh &mesh, const View &view, int k, double seconds) {
+HostsRun run_hosts(const WorldMesh &mesh, const View &view, int k, double seconds,
+                   int64_t start_at) {
     uint64_t reference;
     {
         LibraryScene alone(mesh, view);
@@ -49,6 +57,9 @@ HostsRun run_hosts(const WorldMesh &mesh, const View &view, int k, double second
             ready.fetch_add(1);
             while (ready.load() < k)
                 std::this_thread::yield();
+            if (start_at > 0)
+                std::this_thread::sleep_until(std::chrono::steady_clock::time_point(
+                    std::chrono::nanoseconds(start_at)));
             host.frame(frame_rotation(mesh, 0));
             same[size_t(i)] = planes_hash(host.surface(), view) == reference;
             auto start = std::chrono::steady_clock::now();
@@ -64,6 +75,9 @@ HostsRun run_hosts(const WorldMesh &mesh, const View &view, int k, double second
         });
     while (ready.load() < k)
         std::this_thread::yield();
+    if (start_at > 0)
+        std::this_thread::sleep_until(std::chrono::steady_clock::time_point(
+            std::chrono::nanoseconds(start_at)));
     std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
     stop = true;
     for (std::thread &t : threads)
@@ -75,6 +89,65 @@ HostsRun run_hosts(const WorldMesh &mesh, const View &view, int k, double second
         run.identical = run.identical && same[size_t(i)];
     }
     return run;
+}
+
+double run_host_processes(const std::string &self, const std::string &name,
+                          const std::string &source, const View &view, int k, double seconds,
+                          const std::string &dir) {
+    const int64_t start_at =
+        std::chrono::duration_cast<std::chrono::nanoseconds>(
+            (std::chrono::steady_clock::now() + std::chrono::milliseconds(500)).time_since_epoch())
+            .count();
+    std::vector<pid_t> children;
+    std::vector<std::string> paths;
+    bool failed = false;
+    for (int i = 0; i < k; ++i) {
+        paths.push_back(dir + "/host-" + std::to_string(i) + ".txt");
+        std::remove(paths.back().c_str());
+        std::vector<std::string> args = {self,
+                                         "--host-child",
+                                         "--name=" + name,
+                                         "--source=" + source,
+                                         "--out=" + paths.back(),
+                                         "--width=" + std::to_string(view.width),
+                                         "--height=" + std::to_string(view.height),
+                                         "--min-seconds=" + std::to_string(seconds),
+                                         "--start-at=" + std::to_string(start_at)};
+        std::vector<char *> argv;
+        for (std::string &a : args)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+        pid_t pid = 0;
+        if (posix_spawn(&pid, self.c_str(), nullptr, nullptr, argv.data(), environ) == 0)
+            children.push_back(pid);
+        else
+            failed = true;
+    }
+    for (pid_t pid : children) {
+        int status = 0;
+        waitpid(pid, &status, 0);
+        failed = failed || !WIFEXITED(status) || WEXITSTATUS(status) != 0;
+    }
+    double total = 0;
+    for (const std::string &path : paths) {
+        double fps = 0;
+        std::ifstream in(path);
+        if (!(in >> fps))
+            failed = true;
+        total += fps;
+    }
+    return failed ? 0 : total;
+}
+
+int host_child_main(const std::string &name, const std::string &source, const View &view,
+                    double seconds, int64_t start_at, const std::string &path) {
+    std::string error;
+    WorldMesh mesh = load_source(name, source, view, &error);
+    if (mesh.triangles.empty())
+        return 1;
+    HostsRun run = run_hosts(mesh, view, 1, seconds, start_at);
+    std::ofstream(path) << run.frames_per_second << "\n";
+    return run.identical ? 0 : 1;
 }
 
 }  // namespace bench

@@ -42,6 +42,8 @@ struct Options {
     TimingPlan plan;
     // Child mode.
     bool child = false;
+    bool host_child = false;
+    int64_t start_at = 0;
     std::string name, source, out, picture;
     std::string pictures;  // folder for PNGs of frame 0, when given
     std::string meshes;    // comma-separated names to run; all when empty
@@ -758,17 +760,19 @@ void run_threads(const Options &opt) {
         WorldMesh mesh = load_source(c.mesh.name, c.mesh.source, view, &error);
         if (mesh.triangles.empty())
             continue;
-        double fps[4] = {};
+        double fps[4] = {}, processes[4] = {};
         bool identical = true;
         const int ks[4] = {1, 2, 4, 8};
+        static ScratchDir dir;
         for (int i = 0; i < 4; ++i) {
             HostsRun run = run_hosts(mesh, view, ks[i], opt.plan.min_seconds * 2);
             fps[i] = run.frames_per_second;
             identical = identical && run.identical;
+            processes[i] = run_host_processes(self_path(), c.mesh.name, c.mesh.source, view,
+                                              ks[i], opt.plan.min_seconds * 2, dir.path);
         }
         double peer_fps = 0;
         if (opt.peers) {
-            static ScratchDir dir;
             PeerRun run = run_peer(self_path(), peers[llvmpipe_all].env, PeerShading::gl_lighting,
                                    view, c.mesh.name, c.mesh.source, dir.path, "", opt.plan);
             if (run.error.empty() && run.times.median() > 0)
@@ -783,6 +787,12 @@ void run_threads(const Options &opt) {
         std::printf("%-15s %10s %-34s", "", "", "scaling (fps / K=1 fps)");
         for (double f : fps)
             std::printf(" %8.2fx", fps[0] > 0 ? f / fps[0] : 0);
+        std::printf("\n%-15s %10s %-34s", "", "", "K processes instead, fps");
+        for (double f : processes)
+            std::printf(" %9.1f", f);
+        std::printf("\n%-15s %10s %-34s", "", "", "their scaling");
+        for (double f : processes)
+            std::printf(" %8.2fx", processes[0] > 0 ? f / processes[0] : 0);
         std::printf("\n");
         if (c.width == 320)
             for (int i = 1; i < 4; ++i)
@@ -790,7 +800,8 @@ void run_threads(const Options &opt) {
                            fps[0] > 0 ? fps[i] / fps[0] / ks[i] : 0, 0.8, true);
     }
     std::printf("identical: every host's first frame has the same planes as that frame drawn "
-                "alone.\n");
+                "alone.\nK processes: the same hosts as processes of their own, which share "
+                "nothing: what the machine gives.\n");
 }
 
 void report_targets() {
@@ -812,6 +823,10 @@ int main(int argc, char **argv) {
         std::string v;
         if (std::strcmp(a, "--peer-child") == 0)
             opt.child = true;
+        else if (std::strcmp(a, "--host-child") == 0)
+            opt.host_child = true;
+        else if (take(a, "--start-at", &v))
+            opt.start_at = std::atoll(v.c_str());
         else if (take(a, "--name", &opt.name) || take(a, "--source", &opt.source) ||
                  take(a, "--out", &opt.out) || take(a, "--bunny", &opt.bunny) ||
                  take(a, "--models", &opt.models) || take(a, "--picture", &opt.picture) ||
@@ -854,6 +869,9 @@ int main(int argc, char **argv) {
     // a driver that allocates and frees megabytes every frame would
     // otherwise give the pages back and fault them in again each time.
     mallopt(M_TRIM_THRESHOLD, 1 << 30);
+    if (opt.host_child)
+        return host_child_main(opt.name, opt.source, opt.view, opt.plan.min_seconds, opt.start_at,
+                               opt.out);
     if (opt.child)
         return peer_child_main(opt.name, opt.source, opt.out, opt.picture, opt.view, opt.shading,
                                opt.plan);
