@@ -33,15 +33,21 @@ int cpus_in(const std::string &list) {
 }  // namespace
 
 std::string machine_description() {
-    std::string model = "unknown processor";
+    // Model and cores per package from the first processor's block; the
+    // threads are the processors online.
+    std::string model = "unknown processor", cores = "?";
     std::ifstream cpuinfo("/proc/cpuinfo");
-    for (std::string line; std::getline(cpuinfo, line);)
-        if (line.rfind("model name", 0) == 0) {
-            model = line.substr(line.find(':') + 2);
-            break;
-        }
+    for (std::string line; std::getline(cpuinfo, line) && !line.empty();) {
+        std::string value = line.substr(line.find(':') + 1);
+        value.erase(0, value.find_first_not_of(' '));
+        if (line.rfind("model name", 0) == 0)
+            model = value;
+        else if (line.rfind("cpu cores", 0) == 0)
+            cores = value;
+    }
     std::ostringstream out;
-    out << model << ", " << std::thread::hardware_concurrency() << " cores";
+    out << model << ", " << cores << " cores per package, "
+        << std::thread::hardware_concurrency() << " threads";
     const std::string base = "/sys/devices/system/cpu/cpu0/cache/index";
     for (int i = 0; i < 8; ++i) {
         std::string dir = base + std::to_string(i) + "/";
