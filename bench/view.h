@@ -9,9 +9,6 @@ struct View {
     int32_t width = 1024;
     int32_t height = 768;
     int32_t lens = 250;        // the mesh's 2 x radius fills about 5/6 of the height
-    // The perspective back-face test forms N . P0 in 32 bits, about
-    // edge^2 x distance, so a host keeps its world units small enough for
-    // its largest plates: here edges up to a third of the radius.
     int32_t radius = 2000;     // mesh radius in world units
     int32_t distance = 5500;   // eye to mesh centre in world units
     int32_t elevation = 20;    // degrees

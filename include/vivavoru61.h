@@ -774,10 +774,15 @@ VV_API int32_t VV_CALL displist_get_screen_coord(const displist *dl,
 
 /* 1 when the plate's front side faces the viewer, else 0.  With P0, P1, P2 the
  * points of its first three vertices, A = P1 - P0, B = P1 - P2 and the normal
- * N = A x B over (vx, vy, vz), in 32-bit wrap-around arithmetic: the parallel
- * view sees the plate when Ny < 0, the perspective view when N . P0 < 0.  An
- * edge-on plate or collinear first vertices (0) are not visible.  Only the
- * DL_PERSPECTIVE flag is read of the settings.
+ * N = A x B over (vx, vy, vz): the parallel view sees the plate when Ny < 0,
+ * the perspective view when N . P0 < 0.  An edge-on plate or collinear first
+ * vertices (0) are not visible.  Only the DL_PERSPECTIVE flag is read of the
+ * settings.
+ * Safety: the sign of Ny and of N . P0 is exact for every 32-bit view
+ * coordinate (the differences need 33 bits, N . P0 about 101), where a 32-bit
+ * computation would wrap and turn front faces round once edge length squared
+ * times distance passes about 2^31; wherever that computation does not wrap
+ * the result is the same.
  * Safety: 0, reading nothing outside the record or the point table, when dl,
  * plate or the point table is null, the plate has fewer than three vertices
  * or a vertex_count its record cannot hold, or one of its first three indices
@@ -790,8 +795,13 @@ VV_API int32_t VV_CALL displist_IsVisible(const displist *dl,
  * the depth vy, of the text's anchor, of the vector's midpoint (each component
  * the sum of the ends shifted right by one bit: -7 gives -4) or of the mean of
  * the plate's vertices (each sum divided by vertex_count, truncating: -7 / 2
- * gives -3); sums and squares wrap in 32 bits.  Records of any other kind keep
- * their keys.  Does nothing with DL_ZBUFFER set.
+ * gives -3).  Records of any other kind keep their keys.  Does nothing with
+ * DL_ZBUFFER set.
+ * Safety: sums and squares are formed whole, never wrapping, so keys keep the
+ * order of distances: a perspective key is the exact squared distance while
+ * that is at most INT32_MAX (a distance below 46341 units) and INT32_MAX
+ * beyond, and a parallel key is the exact midpoint or mean depth; wherever
+ * 32-bit sums and squares would not wrap the keys are the same.
  * Safety: a record whose key cannot be formed keeps its key: a plate with
  * vertex_count 0 (no vertex to average over), a negative one or one its record
  * cannot hold, an anchor, end or vertex index that names no point, a text or

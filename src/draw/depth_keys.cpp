@@ -1,16 +1,35 @@
 // Depth keys, by which a host draws its objects from far to near.
 #include <cstddef>
+#include <limits>
 
 #include "draw/plate_view.h"
-#include "internal/arith.h"
 
 namespace {
 
-using vv::wadd;
-using vv::wmul;
+uint64_t magnitude(int32_t v) { return static_cast<uint64_t>(v < 0 ? -int64_t{v} : int64_t{v}); }
 
+// A squared distance from the eye, exact where it fits a signed 32-bit key
+// and the largest key beyond, so that far objects still sort farthest.
+// Each square is below 2^62 and their sum below 2^64.
 int32_t squared_length(int32_t x, int32_t y, int32_t z) {
-    return wadd(wadd(wmul(x, x), wmul(y, y)), wmul(z, z));
+    const uint64_t ux = magnitude(x), uy = magnitude(y), uz = magnitude(z);
+    const uint64_t sum = ux * ux + uy * uy + uz * uz;
+    constexpr uint64_t largest = std::numeric_limits<int32_t>::max();
+    return static_cast<int32_t>(sum < largest ? sum : largest);
+}
+
+// Half the sum of two coordinates, rounding toward minus infinity (-7 gives
+// -4), unlike the plate's division; the 33-bit sum is formed whole.
+int32_t halved_sum(int32_t a, int32_t b) {
+    return static_cast<int32_t>((int64_t{a} + b) >> 1);
+}
+
+// The mean of n vertices, truncating toward zero (-7 / 2 gives -3); a mean
+// of 32-bit values is a 32-bit value.  Sums that fit 32 bits, nearly all of
+// them, take the 32-bit division, much cheaper on the 32-bit build.
+int32_t mean(int64_t sum, int32_t n) {
+    if (sum == static_cast<int32_t>(sum)) return static_cast<int32_t>(sum) / n;
+    return static_cast<int32_t>(sum / n);
 }
 
 // Each returns false, leaving the key alone, when the record does not name
@@ -28,15 +47,13 @@ bool vector_key(const displist *dl, const vv::point_view &pts, const void *rec, 
     const point_rec *p = pts.named(vv::load_i32(rec, vv::obj::from_index));
     const point_rec *q = pts.named(vv::load_i32(rec, vv::obj::to_index));
     if (!p || !q) return false;
-    // The midpoint halves by an arithmetic shift, rounding toward minus
-    // infinity (-7 gives -4), unlike the plate's division.
-    int32_t my = vv::asr(wadd(p->vy, q->vy), 1);
+    int32_t my = halved_sum(p->vy, q->vy);
     if (!(dl->flags & DL_PERSPECTIVE)) {
         key = my;
         return true;
     }
-    int32_t mx = vv::asr(wadd(p->vx, q->vx), 1);
-    int32_t mz = vv::asr(wadd(p->vz, q->vz), 1);
+    int32_t mx = halved_sum(p->vx, q->vx);
+    int32_t mz = halved_sum(p->vz, q->vz);
     key = squared_length(mx, my, mz);
     return true;
 }
@@ -46,20 +63,20 @@ bool plate_key(const displist *dl, const vv::point_view &pts, const void *rec, i
     if (room < 0) return false;
     int32_t n = vv::load_i32(rec, vv::obj::vertex_count);
     if (n <= 0 || n > room) return false;  // no vertex to average over
-    int32_t sx = 0, sy = 0, sz = 0;
+    // At most 16376 vertices of 32 bits: every sum fits 46 bits.
+    int64_t sx = 0, sy = 0, sz = 0;
     for (int32_t k = 0; k < n; ++k) {
         const point_rec *p = pts.named(vv::vertex_index(rec, k));
         if (!p) return false;
-        sx = wadd(sx, p->vx);
-        sy = wadd(sy, p->vy);
-        sz = wadd(sz, p->vz);
+        sx += p->vx;
+        sy += p->vy;
+        sz += p->vz;
     }
-    // The mean truncates toward zero (-7 / 2 gives -3).
     if (!(dl->flags & DL_PERSPECTIVE)) {
-        key = vv::tdiv(sy, n);
+        key = mean(sy, n);
         return true;
     }
-    key = squared_length(vv::tdiv(sx, n), vv::tdiv(sy, n), vv::tdiv(sz, n));
+    key = squared_length(mean(sx, n), mean(sy, n), mean(sz, n));
     return true;
 }
 

@@ -28,6 +28,11 @@ inline int32_t vertex_index(const void *plate, int32_t k) {
     return load_i32(plate, obj::vertex_index + 4 * static_cast<size_t>(k));
 }
 
+// The points of a plate's first three vertices.
+struct plate_corners {
+    const point_rec *p0, *p1, *p2;
+};
+
 // The two edge vectors of a plate's first three vertices, A = P1 - P0 and
 // B = P1 - P2, componentwise in view space, wrapping in 32 bits.
 struct plate_edges {
@@ -38,6 +43,8 @@ struct plate_edges {
 // False when the plate has no three vertices to span a plane: fewer than
 // three, a count its record cannot hold, an absent point table or one of the
 // first three indices naming no point of pts, the display list's points.
+bool first_corners(const displist *dl, const point_view &pts, const void *plate,
+                   plate_corners &c);
 bool first_edges(const displist *dl, const point_view &pts, const void *plate, plate_edges &e);
 
 }  // namespace vv

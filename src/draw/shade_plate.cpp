@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "draw/plate_view.h"
+#include "geomutil/length_f3.h"
 #include "internal/arith.h"
 
 namespace {
@@ -16,7 +17,7 @@ float light_cosine(const displist *dl, const vv::plate_edges &e) {
     float nx = static_cast<float>(ay * bz - az * by);
     float ny = static_cast<float>(az * bx - ax * bz);
     float nz = static_cast<float>(ax * by - ay * bx);
-    float length = hypot_F3(nx, ny, nz);
+    float length = vv::length_f3(nx, ny, nz);  // hypot_F3, without the exported entry
     if (length == 0.0f || dl->light_len == 0.0f) return 0.0f;
     double c = (double{nx} * dl->light_x + double{ny} * dl->light_y + double{nz} * dl->light_z) /
                (double{length} * dl->light_len);

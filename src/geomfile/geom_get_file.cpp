@@ -22,7 +22,7 @@ VV_API vv_file VV_CALL geom_get_file(const char *dir, int32_t number, const char
     namespace p = vv::platform;
     char path[p::name_room];
     bool fits = name ? p::compose_name(path, dir, name)
-                     : p::compose_numbered_name(path, dir, vv::geom_current_prefix().text, number);
+                     : p::compose_numbered_name(path, dir, vv::current_prefix().text, number);
     if (!fits) return VV_INVALID_FILE;
 
     vv_file file = p::file_open_shared(path);

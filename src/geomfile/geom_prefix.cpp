@@ -35,7 +35,7 @@ std::atomic<uint64_t> stored_prefix{pack(initial)};
 
 namespace vv {
 
-geom_prefix_text geom_current_prefix() {
+geom_prefix_text current_prefix() {
     uint64_t word = stored_prefix.load(std::memory_order_relaxed);
     if (unpack(word).text[0] == '\0') {
         // Put "geom" back, unless another thread has just set a prefix:

@@ -11,6 +11,6 @@ struct geom_prefix_text {
 // The stored prefix for composing a numbered name, read at once as a whole
 // (never part of one setting and part of another); an empty stored prefix
 // is first replaced by "geom".
-geom_prefix_text geom_current_prefix();
+geom_prefix_text current_prefix();
 
 }  // namespace vv

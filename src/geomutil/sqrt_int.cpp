@@ -4,6 +4,7 @@
 // subtractions on purpose: hosts call it where no floating-point unit exists
 // or where they avoid one, so it must not become a rounded double root, though
 // that would be faster on machines with one.
+#include "geomutil/length_f3.h"
 #include "internal/arith.h"
 #include "vivavoru61.h"
 
@@ -56,9 +57,6 @@ VV_API int32_t VV_CALL hypot_int_3d(int32_t x, int32_t y, int32_t z) {
     return sqrt_int(static_cast<uint32_t>(sum));
 }
 
-VV_API float VV_CALL hypot_F3(float x, float y, float z) {
-    double dx = x, dy = y, dz = z;
-    return static_cast<float>(std::sqrt((dx * dx + dy * dy) + dz * dz));
-}
+VV_API float VV_CALL hypot_F3(float x, float y, float z) { return vv::length_f3(x, y, z); }
 
 }  // extern "C"

@@ -9,7 +9,7 @@
 
 namespace vv::platform {
 
-enum class thread_block { fill_tables, scan_tables, geom_prefix, kinds };
+enum class thread_block { scan_tables, geom_prefix, kinds };
 
 // The calling thread's block of this kind, `bytes` long (every request of
 // one kind asks the same size); null when it cannot be allocated.  A call

@@ -93,7 +93,7 @@ int32_t clip_object(const displist *dl, point_rec *const *points, int32_t count,
         load_attrs(w[i], p, out);
         w[i].outcode = p->outcode;
     }
-    const int32_t n = vv::disp_clipPlanes(dl, work, count, closed);
+    const int32_t n = vv::clip_planes(dl, work, count, closed);
     // A result longer than the caller's room of 4 x count entries (only a
     // strongly non-convex polygon gets there) is dropped whole rather than
     // cut short into a different shape.

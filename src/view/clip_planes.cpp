@@ -98,7 +98,7 @@ inline int32_t along(int32_t b, int64_t d, int64_t num, int64_t den) {
 
 }  // namespace
 
-int32_t disp_clipPlanes(const displist *dl, clip_list &work, int32_t n, int32_t closed) {
+int32_t clip_planes(const displist *dl, clip_list &work, int32_t n, int32_t closed) {
     const bool persp = (dl->flags & DL_PERSPECTIVE) != 0;
     const planes p = persp ? planes{true, dl->persp_lim_x, dl->persp_lim_z, dl->near_persp}
                            : planes{false, dl->par_lim_x, dl->par_lim_z, dl->near_par};

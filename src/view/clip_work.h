@@ -37,11 +37,11 @@ public:
     // False when the starting room could not be allocated.
     bool ok() const { return cur_.data && next_.data; }
 
-    // The current vertices; after disp_clipPlanes, its result.
+    // The current vertices; after clip_planes, its result.
     clip_work *data() { return cur_.data; }
 
 private:
-    friend int32_t disp_clipPlanes(const displist *dl, clip_list &work, int32_t n, int32_t closed);
+    friend int32_t clip_planes(const displist *dl, clip_list &work, int32_t n, int32_t closed);
 
     struct buffer {
         clip_work *data = nullptr;
@@ -72,6 +72,6 @@ private:
 // bit cleared, so through truncation it may keep the bit of a plane handled
 // earlier, and stays.  An edge whose cut has a zero denominator gets no cut
 // point.  The integer order of the cut is part of the result.
-int32_t disp_clipPlanes(const displist *dl, clip_list &work, int32_t n, int32_t closed);
+int32_t clip_planes(const displist *dl, clip_list &work, int32_t n, int32_t closed);
 
 }  // namespace vv

@@ -65,7 +65,7 @@ inline int32_t outcode(const view_limits &v, int32_t vx, int32_t vy, int32_t vz)
 }
 
 // The outcode of (vx, vy, vz) for the display list's current view.
-inline int32_t disp_clipOutcode(const displist *dl, int32_t vx, int32_t vy, int32_t vz) {
+inline int32_t view_outcode(const displist *dl, int32_t vx, int32_t vy, int32_t vz) {
     return outcode(limits_of(dl), vx, vy, vz);
 }
 

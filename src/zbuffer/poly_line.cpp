@@ -3,15 +3,15 @@
 #include <cstdint>
 
 #include "vivavoru61.h"
-#include "zbuffer/zb_scan.h"
 #include "zbuffer/zb_step.h"
 #include "zbuffer/zb_surface.h"
 
-namespace vv {
+namespace {
 
-void zbuffer_plot(zbuffer *zb, int32_t x, int32_t y, int32_t depth, uint32_t color) {
+// One pixel with the nearer-wins write; pixels off the surface are skipped.
+void plot(zbuffer *zb, int32_t x, int32_t y, int32_t depth, uint32_t color) {
     if (x < 0 || x >= zb->width || y < 0 || y >= zb->height) return;
-    zb_write_nearer(zb, int64_t{y} * zb->width + x, depth, color);
+    vv::zb_write_nearer(zb, int64_t{y} * zb->width + x, depth, color);
 }
 
 // A segment walks its major axis one pixel at a time, both end points
@@ -21,7 +21,7 @@ void zbuffer_plot(zbuffer *zb, int32_t x, int32_t y, int32_t depth, uint32_t col
 // floor((N / 2 + k * minor) / N) minor moves (at most one per step, as
 // minor <= N) and the depth stepper k advances.  The pixels drawn are those
 // of the full walk.
-void zbuffer_line_segment(zbuffer *zb, int32_t x0, int32_t y0, int32_t d0, int32_t x1,
+void line_segment(zbuffer *zb, int32_t x0, int32_t y0, int32_t d0, int32_t x1,
                           int32_t y1, int32_t d1, uint32_t color) {
     const int64_t dx = int64_t{x1} - x0;
     const int64_t dy = int64_t{y1} - y0;
@@ -43,7 +43,7 @@ void zbuffer_line_segment(zbuffer *zb, int32_t x0, int32_t y0, int32_t d0, int32
     last = std::min<int64_t>(last, n);
     if (first > last) return;
 
-    zb_step st = zb_step_start(int64_t{d1} - d0, n);
+    vv::zb_step st = vv::zb_step_start(int64_t{d1} - d0, n);
     int32_t depth = d0;
     // (n / 2 + first * minor) < 2^64: both factors are below 2^32.
     const uint64_t gathered = static_cast<uint64_t>(n >> 1) +
@@ -52,27 +52,27 @@ void zbuffer_line_segment(zbuffer *zb, int32_t x0, int32_t y0, int32_t d0, int32
     int64_t minor_pos =
         minor0 + minor_dir * static_cast<int64_t>(n > 0 ? gathered / static_cast<uint64_t>(n) : 0);
     int64_t major_pos = major0 + major_dir * first;
-    zb_step_skip(st, depth, first);
+    vv::zb_step_skip(st, depth, first);
 
     for (int64_t j = first;; ++j) {
         // Both coordinates stay between the end points: 32-bit values.
         const int32_t mx = static_cast<int32_t>(major_pos), mn = static_cast<int32_t>(minor_pos);
         if (major_x)
-            zbuffer_plot(zb, mx, mn, depth, color);
+            plot(zb, mx, mn, depth, color);
         else
-            zbuffer_plot(zb, mn, mx, depth, color);
+            plot(zb, mn, mx, depth, color);
         if (j == last) break;
         error += static_cast<uint64_t>(minor);
         if (error >= static_cast<uint64_t>(n)) {
             minor_pos += minor_dir;
             error -= static_cast<uint64_t>(n);
         }
-        zb_step_advance(st, depth);
+        vv::zb_step_advance(st, depth);
         major_pos += major_dir;
     }
 }
 
-}  // namespace vv
+}  // namespace
 
 extern "C" VV_API void VV_CALL zbuffer_poly_line(zbuffer *zb, const zb_vertex *verts,
                                                  int32_t count, uint32_t line_color,
@@ -82,6 +82,6 @@ extern "C" VV_API void VV_CALL zbuffer_poly_line(zbuffer *zb, const zb_vertex *v
     for (int64_t i = 0; i < segments; ++i) {
         const zb_vertex &a = verts[i];
         const zb_vertex &b = verts[i == count - 1 ? 0 : i + 1];
-        vv::zbuffer_line_segment(zb, a.x, a.y, a.depth, b.x, b.y, b.depth, line_color);
+        line_segment(zb, a.x, a.y, a.depth, b.x, b.y, b.depth, line_color);
     }
 }

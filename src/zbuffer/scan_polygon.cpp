@@ -1,78 +1,71 @@
-// The scan-line engine shared by the three polygon operations.
+// The polygon engine of the z-buffer and its three operations.
+//
+// One engine serves fill, border and mask modes.  It sets up every edge
+// once per polygon, walks the rows of the surface the polygon covers,
+// collects where the edges cross each row in edge order, sorts them by x
+// (stably) and pairs them: fill pairing joins crossings 0-1, 2-3, ...;
+// border merging merges them with the crossings of the row above, which
+// gives the outline as the gaps between them.  The pairing and the span
+// writer are the engine's parameters.
+//
+// All work state belongs to the call (zb_work.h): on the stack for ordinary
+// polygons, in the calling thread's own tables for large ones, so polygons
+// on different threads never share a table.
 #include <algorithm>
 #include <cstdint>
 
+#include "vivavoru61.h"
+#include "zbuffer/span_writers.h"
+#include "zbuffer/zb_isa.h"
 #include "zbuffer/zb_scan.h"
 #include "zbuffer/zb_step.h"
+#include "zbuffer/zb_surface.h"
 #include "zbuffer/zb_work.h"
 
 namespace vv {
 
 namespace {
 
-// The work tables of one call for polygons of up to N vertices: one record
-// per edge, the crossings of the line being drawn and of the line above, and
-// both merged (border merging).
-template <int32_t N>
-struct scan_tables {
-    zb_edge edges[N];
-    zb_crossing current[N];
-    zb_crossing previous[N];
-    zb_crossing merged[2 * N];
+// An edge that crosses some drawn row: it reports a crossing on the rows
+// top .. bottom - 1.  Row top + k carries the values after k + 1 advances of
+// its two steppers: the upper end's x and depth moved by the sums kept here
+// (zb_step_moved), one step added per row.
+struct edge {
+    int32_t top, bottom;
+    uint32_t x, depth;          // the upper end
+    uint32_t x_neg, depth_neg;  // all ones where the value moves down
+    int64_t x_sum, x_step;
+    int64_t depth_sum, depth_step;
 };
 
-// The upper end of edge k is vertex k only when it lies strictly higher;
-// for a horizontal edge it is the other end (the edge never starts anyway).
-void edge_ends(const zb_vertex *verts, int32_t count, int32_t k, const zb_vertex *&upper,
-               const zb_vertex *&lower) {
-    const zb_vertex &a = verts[k];
-    const zb_vertex &b = verts[k + 1 == count ? 0 : k + 1];
-    if (a.y < b.y) {
-        upper = &a;
-        lower = &b;
-    } else {
-        upper = &b;
-        lower = &a;
-    }
-}
-
-void start_edge(const zb_vertex &upper, const zb_vertex &lower, zb_edge &edge) {
-    // Differences in 64 bits: an edge from one end of the 32-bit range to
-    // the other is stepped exactly instead of with a wrapped difference.
+// The upper end of an edge is its first vertex only when that lies
+// strictly higher; a horizontal edge never crosses a row.
+inline void set_up(edge &e, const zb_vertex &upper, const zb_vertex &lower, int64_t first) {
     const int64_t rows = int64_t{lower.y} - upper.y;
-    edge.x = upper.x;
-    edge.depth = upper.depth;
-    edge.y_end = lower.y;
-    edge.x_step = zb_step_start(int64_t{lower.x} - upper.x, rows);
-    edge.depth_step = zb_step_start(int64_t{lower.depth} - upper.depth, rows);
-    edge.state = EDGE_ACTIVE;
+    e.top = upper.y;
+    e.bottom = lower.y;
+    e.x = static_cast<uint32_t>(upper.x);
+    e.depth = static_cast<uint32_t>(upper.depth);
+    const zb_step xs = zb_step_start(int64_t{lower.x} - upper.x, rows);
+    const zb_step ds = zb_step_start(int64_t{lower.depth} - upper.depth, rows);
+    e.x_neg = xs.negative ? ~0u : 0u;
+    e.depth_neg = ds.negative ? ~0u : 0u;
+    e.x_step = xs.step;
+    e.depth_step = ds.step;
+    // The first row drawn carries the values after this many advances; the
+    // rows above the surface are never walked.
+    const int64_t k = std::max<int64_t>(e.top, first) - e.top + 1;
+    e.x_sum = xs.acc + k * xs.step;
+    e.depth_sum = ds.acc + k * ds.step;
 }
 
-// Puts every edge in the state it would have after the lines ymin up to
-// first - 1, without walking them: an edge that started on row u has made
-// first - u advances, and each stepper jumps there by its closed form.
-void skip_to_line(const zb_vertex *verts, int32_t count, int64_t first, zb_edge *edge_table) {
-    for (int32_t k = 0; k < count; ++k) {
-        const zb_vertex *upper, *lower;
-        edge_ends(verts, count, k, upper, lower);
-        zb_edge &edge = edge_table[k];
-        edge.state = EDGE_IDLE;
-        if (upper->y >= first || lower->y <= upper->y) continue;
-        if (lower->y < first) {
-            edge.state = EDGE_DONE;
-            continue;
-        }
-        start_edge(*upper, *lower, edge);
-        const int64_t advances = first - upper->y;  // at most lower y - upper y
-        zb_step_skip(edge.x_step, edge.x, advances);
-        zb_step_skip(edge.depth_step, edge.depth, advances);
+// Stable by x: crossings with equal x keep their edge order, which decides
+// which depth a one-pixel span takes and how the border merging pairs them.
+inline void sort_crossings(zb_crossing *c, int32_t n) {
+    if (n == 2) {
+        if (c[0].x > c[1].x) std::swap(c[0], c[1]);
+        return;
     }
-}
-
-// Stable by x: crossings with equal x keep their edge order, which the
-// border merging depends on.  Insertion sort gives exactly the order of the
-// bubble sort it stands for, with fewer moves, and needs no memory.
-void sort_crossings(zb_crossing *c, int32_t n) {
     for (int32_t i = 1; i < n; ++i) {
         const zb_crossing item = c[i];
         int32_t j = i;
@@ -81,133 +74,322 @@ void sort_crossings(zb_crossing *c, int32_t n) {
     }
 }
 
-void pair_fill(zbuffer *zb, int32_t y, int32_t n, uint32_t fill_color, uint32_t extra,
-               zb_span_writer writer, const zb_crossing *current_crossings) {
-    for (int32_t k = 0; k + 1 < n; k += 2)
-        writer(zb, y, current_crossings[k], current_crossings[k + 1], fill_color, SPAN_INTERIOR,
-               extra);
+// The three writers, each with its right end and its pixel.
+struct fill_writer {
+    static constexpr bool border = false;
+    uint32_t fill;
+    void span(int32_t *depth, uint32_t *color, int32_t width, const zb_crossing &l,
+              const zb_crossing &r, int32_t) const {
+        write_span<true>(depth, color, width, l, r, nearer_pixel{fill});
+    }
+};
+
+struct border_writer {
+    static constexpr bool border = true;
+    uint32_t fill, outline;
+    void span(int32_t *depth, uint32_t *color, int32_t width, const zb_crossing &l,
+              const zb_crossing &r, int32_t mode) const {
+        write_span<false>(depth, color, width, l, r,
+                          nearer_pixel{mode == SPAN_BORDER ? outline : fill});
+    }
+};
+
+template <bool Border>
+struct mask_writer {
+    static constexpr bool border = Border;
+    uint32_t fill, mask;
+    void span(int32_t *depth, uint32_t *color, int32_t width, const zb_crossing &l,
+              const zb_crossing &r, int32_t mode) const {
+        write_span<false>(depth, color, width, l, r,
+                          mask_pixel{mask, mode == SPAN_BORDER ? 0u : fill});
+    }
+};
+
+// Fill pairing: crossings 0 and 1 form a span, 2 and 3 the next, ...; an
+// odd last crossing is left alone.
+template <typename Writer>
+inline void pair_fill(const Writer &w, int32_t *depth, uint32_t *color, int32_t width,
+                      const zb_crossing *c, int32_t n) {
+    for (int32_t k = 0; k + 1 < n; k += 2) w.span(depth, color, width, c[k], c[k + 1], SPAN_INTERIOR);
 }
 
-// Border merging: the crossings of this line and of the line above, merged
-// by x, give the outline as the stretches between them.  Gap 0, 2, 4, ...
-// is the stretch an edge covers between the two lines, drawn as border and
-// made at least one pixel wide by moving its right end one column on (on the
-// merged copy only); the odd gaps between are interior while inside.
-void merge_crossings(zbuffer *zb, int32_t y, int32_t n, int32_t &previous, uint32_t fill_color,
-                     uint32_t extra, zb_span_writer writer, const zb_crossing *current_crossings,
-                     zb_crossing *previous_crossings, zb_crossing *merged_crossings) {
+// Border merging: the crossings of this row and of the row above, merged by
+// x (on equal x the one of the row above first), give the outline as the
+// stretches between them.  Gap 0, 2, 4, ... is the stretch an edge covers
+// between the two rows, drawn as border and made at least one pixel wide by
+// moving its right end one column on (on the merged copy only); the odd gaps
+// between are interior while inside, the inside flag turning at every
+// crossing of this row.
+template <typename Writer>
+inline void merge_border(const Writer &w, int32_t *depth, uint32_t *color, int32_t width,
+                         const zb_crossing *current, int32_t n, const zb_crossing *previous,
+                         int32_t p_count, zb_crossing *merged) {
     int32_t m = 0, p = 0, c = 0;
-    while (p < previous || c < n) {
-        // On equal x the crossing of the line above goes first.
-        if (c == n || (p < previous && previous_crossings[p].x <= current_crossings[c].x)) {
-            merged_crossings[m] = previous_crossings[p++];
-            merged_crossings[m++].current = 0;
+    while (p < p_count || c < n) {
+        if (c == n || (p < p_count && previous[p].x <= current[c].x)) {
+            merged[m] = previous[p++];
+            merged[m++].current = 0;
         } else {
-            merged_crossings[m] = current_crossings[c++];
-            merged_crossings[m++].current = 1;
+            merged[m] = current[c++];
+            merged[m++].current = 1;
         }
     }
     int32_t inside = 0;
     for (int32_t e = 0; e + 1 < m; ++e) {
-        zb_crossing &left = merged_crossings[e];
-        zb_crossing &right = merged_crossings[e + 1];
+        zb_crossing &left = merged[e];
+        zb_crossing &right = merged[e + 1];
         if (left.current) inside ^= 1;
         if ((e & 1) == 0) {
             if (left.x == right.x) right.x = wadd(right.x, 1);
-            writer(zb, y, left, right, fill_color, SPAN_BORDER, extra);
+            w.span(depth, color, width, left, right, SPAN_BORDER);
         } else if (inside) {
-            writer(zb, y, left, right, fill_color, SPAN_INTERIOR, extra);
+            w.span(depth, color, width, left, right, SPAN_INTERIOR);
         }
     }
-    std::copy_n(current_crossings, n, previous_crossings);
-    previous = n;
 }
 
-// The engine over the tables of one call, inlined for each kind of table so
-// that the ordinary polygon pays for no further call.
-template <class Tables>
-[[gnu::always_inline]] inline void scan_polygon(zbuffer *zb, const zb_vertex *verts,
-                                                int32_t count, uint32_t fill_color,
-                                                zb_pairing pairing, uint32_t extra,
-                                                zb_span_writer writer, Tables &tables) {
-    zb_edge *const edge_table = tables.edges;
-    zb_crossing *const current_crossings = tables.current;
-    zb_crossing *const previous_crossings = tables.previous;
-    zb_crossing *const merged_crossings = tables.merged;
+// A crossing of row y by edge e, and the advance to the next row.
+inline zb_crossing cross(edge &e) {
+    zb_crossing c;
+    c.x = static_cast<int32_t>(zb_step_moved(e.x, e.x_sum, e.x_neg));
+    c.depth = static_cast<int32_t>(zb_step_moved(e.depth, e.depth_sum, e.depth_neg));
+    c.current = 1;
+    e.x_sum += e.x_step;
+    e.depth_sum += e.depth_step;
+    return c;
+}
+
+// Fill pairing on a triangle, the shape of nearly every polygon a mesh
+// gives: every row it covers is crossed by exactly two edges, the long one
+// from the top vertex to the bottom one and, above the middle vertex's row,
+// the upper short one, from there on the lower one.  So the rows come in
+// two runs with a fixed pair of edges each, and a row is two crossings, one
+// compare and one span, with no search for the edges that cross it.  The
+// crossings are those of the general loop: of two with equal x the one of
+// the lower-numbered edge comes first, as the stable sort leaves them.
+template <typename Writer>
+void scan_triangle(zbuffer *zb, const zb_vertex *v, const Writer &w) {
+    const int32_t ymin = std::min(v[0].y, std::min(v[1].y, v[2].y));
+    const int32_t ymax = std::max(v[0].y, std::max(v[1].y, v[2].y));
+    const int64_t first = std::max<int64_t>(ymin, 0);
+    const int64_t end = std::min<int64_t>(int64_t{ymax} - 1, int64_t{zb->height} - 1);
+    if (first > end) return;
+    edge e[3];
+    int32_t upper_row[3];
+    bool used[3];
+    for (int32_t k = 0; k < 3; ++k) {
+        const zb_vertex &a = v[k];
+        const zb_vertex &b = v[k == 2 ? 0 : k + 1];
+        const zb_vertex &upper = a.y < b.y ? a : b;
+        const zb_vertex &lower = a.y < b.y ? b : a;
+        upper_row[k] = upper.y;
+        used[k] = upper.y != lower.y && lower.y > first && upper.y <= end;
+        if (used[k]) set_up(e[k], upper, lower, first);
+    }
+    const int32_t width = zb->width;
+    // The run from row `from` to row `to` - 1 is crossed by edges i < j.
+    auto run = [&](int64_t from, int64_t to, int32_t i, int32_t j) {
+        int32_t *depth = zb->depth + from * width;
+        uint32_t *color = zb->color + from * width;
+        for (int64_t y = from; y < to; ++y, depth += width, color += width) {
+            const zb_crossing a = cross(e[i]);
+            const zb_crossing b = cross(e[j]);
+            if (a.x > b.x)
+                w.span(depth, color, width, b, a, SPAN_INTERIOR);
+            else
+                w.span(depth, color, width, a, b, SPAN_INTERIOR);
+        }
+    };
+    // The edges used, in edge order, and where each begins.
+    int32_t list[3], n = 0;
+    for (int32_t k = 0; k < 3; ++k)
+        if (used[k]) list[n++] = k;
+    if (n == 2) {
+        run(first, end + 1, list[0], list[1]);
+        return;
+    }
+    if (n != 3) return;  // a line of zero height: nothing is drawn
+    // Three edges: the one that starts lowest takes over from the one that
+    // ends where it starts, at the middle row.
+    int32_t late = 0;
+    for (int32_t k = 1; k < 3; ++k)
+        if (upper_row[k] > upper_row[late]) late = k;
+    const int64_t middle = std::clamp<int64_t>(upper_row[late], first, end + 1);
+    // The edge that ends at the middle row is the other short one: the one
+    // whose lower end is the late edge's upper end.
+    int32_t early = -1, longest = -1;
+    for (int32_t k = 0; k < 3; ++k) {
+        if (k == late) continue;
+        if (e[k].bottom == upper_row[late] && early < 0 && e[k].top < upper_row[late])
+            early = k;
+        else
+            longest = k;
+    }
+    if (early < 0 || longest < 0) return;
+    run(first, middle, std::min(early, longest), std::max(early, longest));
+    run(middle, end + 1, std::min(late, longest), std::max(late, longest));
+}
+
+// The engine's work tables for polygons of up to Cap vertices: one edge
+// and one crossing per vertex, the crossings of the row above and the
+// merged list for border merging.
+template <int32_t Cap>
+struct scan_work {
+    edge edges[Cap];
+    zb_crossing rows[2][Cap];
+    zb_crossing merged[2 * Cap];
+};
+
+template <int32_t Cap, typename Writer>
+void scan(zbuffer *zb, const zb_vertex *verts, int32_t count, const Writer &w,
+          scan_work<Cap> &work) {
     int32_t ymin = verts[0].y, ymax = verts[0].y;
     for (int32_t k = 1; k < count; ++k) {
         ymin = std::min(ymin, verts[k].y);
         ymax = std::max(ymax, verts[k].y);
     }
-    const bool border = pairing == zb_pairing::border;
-    // Fill pairing ends one line early: no edge crosses line ymax.  Border
-    // merging draws line ymax from the crossings of the line above.
-    const int64_t last = border ? int64_t{ymax} : int64_t{ymax} - 1;
-
-    // Only the rows of the surface are drawn.  Lines above it are skipped
-    // by jumping every edge to the first row; with border merging that is
-    // row -1, whose crossings row 0 merges with.  Lines below it are not
-    // visited at all.  Either way the rows drawn get exactly what a walk
-    // from ymin would give them.
-    const int64_t first = std::max<int64_t>(ymin, border ? -1 : 0);
-    const int64_t end = std::min<int64_t>(last, int64_t{zb->height} - 1);
+    // Fill pairing ends one row early: no edge crosses row ymax.  Border
+    // merging draws row ymax from the crossings of the row above, and row 0
+    // from those of row -1, so it starts there when the polygon does.  The
+    // rows drawn get exactly what a walk from ymin would give them.
+    const int64_t first = std::max<int64_t>(ymin, Writer::border ? -1 : 0);
+    const int64_t end =
+        std::min<int64_t>(Writer::border ? int64_t{ymax} : int64_t{ymax} - 1, int64_t{zb->height} - 1);
     if (first > end) return;
-    skip_to_line(verts, count, first, edge_table);
-    int32_t previous = 0;
 
+    int32_t edges = 0;
+    for (int32_t k = 0; k < count; ++k) {
+        const zb_vertex &a = verts[k];
+        const zb_vertex &b = verts[k + 1 == count ? 0 : k + 1];
+        const zb_vertex &upper = a.y < b.y ? a : b;
+        const zb_vertex &lower = a.y < b.y ? b : a;
+        if (upper.y == lower.y || lower.y <= first || upper.y > end) continue;
+        set_up(work.edges[edges++], upper, lower, first);
+    }
+
+    const int32_t width = zb->width;
+    zb_crossing *current = work.rows[0];
+    zb_crossing *previous = work.rows[1];
+    int32_t p_count = 0;
     for (int64_t y = first; y <= end; ++y) {
         int32_t n = 0;
-        for (int32_t k = 0; k < count; ++k) {
-            zb_edge &edge = edge_table[k];
-            if (edge.state == EDGE_DONE) continue;
-            const zb_vertex *upper, *lower;
-            edge_ends(verts, count, k, upper, lower);
-            if (zbuffer_edge_advance(y, *upper, *lower, edge)) {
-                current_crossings[n].x = edge.x;
-                current_crossings[n].depth = edge.depth;
-                current_crossings[n].current = 1;
-                ++n;
-            }
+        for (int32_t i = 0; i < edges; ++i) {
+            edge &e = work.edges[i];
+            if (y < e.top || y >= e.bottom) continue;
+            zb_crossing &c = current[n++];
+            c.x = static_cast<int32_t>(zb_step_moved(e.x, e.x_sum, e.x_neg));
+            c.depth = static_cast<int32_t>(zb_step_moved(e.depth, e.depth_sum, e.depth_neg));
+            e.x_sum += e.x_step;
+            e.depth_sum += e.depth_step;
         }
-        sort_crossings(current_crossings, n);
-        // y lies in [-1, height): a 32-bit value from here on.
-        if (border)
-            merge_crossings(zb, static_cast<int32_t>(y), n, previous, fill_color, extra, writer,
-                            current_crossings, previous_crossings, merged_crossings);
-        else
-            pair_fill(zb, static_cast<int32_t>(y), n, fill_color, extra, writer,
-                      current_crossings);
+        if (!Writer::border && n < 2) continue;
+        sort_crossings(current, n);
+        // y lies in [-1, height) here; row -1 only hands its crossings on.
+        if (y >= 0) {
+            const int64_t row = y * width;
+            int32_t *depth = zb->depth + row;
+            uint32_t *color = zb->color + row;
+            if (Writer::border)
+                merge_border(w, depth, color, width, current, n, previous, p_count, work.merged);
+            else
+                pair_fill(w, depth, color, width, current, n);
+        }
+        if (Writer::border) {
+            std::swap(current, previous);
+            p_count = n;
+        }
     }
+}
+
+// The engine with its tables: on the stack for the ordinary polygon (a plate
+// of four vertices cut by all five planes has at most 16), in the calling
+// thread's own tables beyond (zb_work.h); a large polygon whose tables
+// cannot be allocated draws nothing.
+template <typename Writer>
+inline void scan_with_tables(zbuffer *zb, const zb_vertex *verts, int32_t count,
+                             const Writer &w) {
+    if (count <= zb_stack_vertices) {
+        scan_work<zb_stack_vertices> work;
+        scan(zb, verts, count, w, work);
+    } else if (auto *work = zb_thread_tables<scan_work<zb_max_vertices>>(
+                   platform::thread_block::scan_tables)) {
+        scan(zb, verts, count, w, *work);
+    }
+}
+
+// The engine and its triangle loop for the build's baseline instruction set.
+template <typename Writer>
+void scan_baseline(zbuffer *zb, const zb_vertex *verts, int32_t count, const Writer &w) {
+    scan_with_tables(zb, verts, count, w);
+}
+
+template <typename Writer>
+void triangle_baseline(zbuffer *zb, const zb_vertex *verts, const Writer &w) {
+    scan_triangle(zb, verts, w);
+}
+
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+#define VV_AVX2_ENGINE 1
+// The same engine and triangle loop compiled for AVX2: everything they call
+// is inlined into them and so compiled for AVX2 as well.
+template <typename Writer>
+__attribute__((target("avx2"), flatten)) void scan_avx2(zbuffer *zb, const zb_vertex *verts,
+                                                         int32_t count, const Writer &w) {
+    scan_with_tables(zb, verts, count, w);
+}
+
+template <typename Writer>
+__attribute__((target("avx2"), flatten)) void triangle_avx2(zbuffer *zb, const zb_vertex *verts,
+                                                             const Writer &w) {
+    scan_triangle(zb, verts, w);
+}
+#endif
+
+template <typename Writer>
+void draw(zbuffer *zb, const zb_vertex *verts, int32_t count, const Writer &w) {
+    if (!verts || count < 1 || count > zb_max_vertices || !zb_drawable(zb) || zb->width <= 0 ||
+        zb->height <= 0)
+        return;
+    // Triangles with fill pairing take their own loop.
+    const bool triangle = !Writer::border && count == 3;
+#if VV_AVX2_ENGINE
+    if (zb_engine_isa() == zb_isa::avx2) {
+        if (triangle)
+            triangle_avx2(zb, verts, w);
+        else
+            scan_avx2(zb, verts, count, w);
+        return;
+    }
+#endif
+    if (triangle)
+        triangle_baseline(zb, verts, w);
+    else
+        scan_baseline(zb, verts, count, w);
 }
 
 }  // namespace
 
-bool zbuffer_edge_advance(int64_t y, const zb_vertex &upper, const zb_vertex &lower,
-                          zb_edge &edge) {
-    if (edge.state == EDGE_IDLE && upper.y == y && lower.y > y) {
-        start_edge(upper, lower, edge);
-    } else if (edge.state != EDGE_IDLE && y == edge.y_end) {
-        edge.state = EDGE_DONE;
-    }
-    if (edge.state != EDGE_ACTIVE) return false;
-    // The advance comes before the crossing is read: line upper y + k
-    // carries the values after k + 1 advances.
-    zb_step_advance(edge.x_step, edge.x);
-    zb_step_advance(edge.depth_step, edge.depth);
-    return true;
-}
-
-void zbuffer_scan_polygon(zbuffer *zb, const zb_vertex *verts, int32_t count,
-                          uint32_t fill_color, zb_pairing pairing, uint32_t extra,
-                          zb_span_writer writer) {
-    if (count < 1 || count > zb_max_vertices) return;
-    if (count <= zb_stack_vertices) {
-        scan_tables<zb_stack_vertices> tables;
-        scan_polygon(zb, verts, count, fill_color, pairing, extra, writer, tables);
-    } else if (auto *tables = zb_thread_tables<scan_tables<zb_max_vertices>>(
-                   platform::thread_block::scan_tables)) {
-        scan_polygon(zb, verts, count, fill_color, pairing, extra, writer, *tables);
-    }
-}
-
 }  // namespace vv
+
+extern "C" {
+
+VV_API void VV_CALL zbuffer_poly(zbuffer *zb, const zb_vertex *verts, int32_t count,
+                                 uint32_t fill_color) {
+    vv::draw(zb, verts, count, vv::fill_writer{fill_color});
+}
+
+VV_API void VV_CALL zbuffer_poly_border(zbuffer *zb, const zb_vertex *verts, int32_t count,
+                                        uint32_t fill_color, uint32_t border_color) {
+    vv::draw(zb, verts, count, vv::border_writer{fill_color, border_color});
+}
+
+VV_API void VV_CALL zbuffer_poly_border_and_mask(zbuffer *zb, const zb_vertex *verts,
+                                                 int32_t count, uint32_t fill_color,
+                                                 int32_t border, uint32_t mask) {
+    if (border)
+        vv::draw(zb, verts, count, vv::mask_writer<true>{fill_color, mask});
+    else
+        vv::draw(zb, verts, count, vv::mask_writer<false>{fill_color, mask});
+}
+
+}  // extern "C"

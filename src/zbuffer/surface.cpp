@@ -31,6 +31,9 @@ constexpr int64_t min_rows = 600;
 // memset does for large blocks, which a loop of vector stores cannot: a
 // frame's clear then costs what a memset of the same bytes costs.  The
 // cells are 32-bit values of any pattern, so memset itself cannot do it.
+// (Streaming stores past the caches were measured for the 3840 x 2160
+// planes, which do not fit the caches: the clear was no faster and the
+// drawing after it slower, finding none of the cleared lines cached.)
 void fill_cells(uint32_t *cells, uint32_t value, int64_t n) {
 #if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__)) && !defined(VV_SANITIZED_BUILD)
     size_t count = static_cast<size_t>(n);

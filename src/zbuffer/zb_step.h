@@ -30,13 +30,34 @@ struct zb_step {
 // Starts a stepper for the change `change` over `count` >= 0 unit steps.
 // A count of 0 is used by routines that read the value at most once, before
 // any advance; the step is then the magnitude itself and never matters.
+// This is the one place that says where a stepper's samples fall; the
+// polygon engine, its spans and the polyline all start their steppers here.
 inline zb_step zb_step_start(int64_t change, int64_t count) {
     zb_step s;
     s.negative = change <= 0 ? 1 : 0;
     const int64_t m = change < 0 ? -change : change;
-    s.step = count > 0 ? (m << 16) / count : m;
+    if (count <= 0)
+        s.step = m;
+    else if (count == 1)
+        s.step = m << 16;  // the one-row edges and two-pixel spans of small polygons
+    else if (m <= 0xFFFF && count <= 0xFFFFFFFF)
+        // The same quotient whenever m << 16 fits 32 bits, and far cheaper
+        // than the 64-bit division, above all on the 32-bit build.
+        s.step = static_cast<uint32_t>(m << 16) / static_cast<uint32_t>(count);
+    else
+        s.step = (m << 16) / count;
     s.acc = m <= count ? 0x8000 - s.step : (-s.step) >> 1;
     return s;
+}
+
+// The value after the advances whose steps sum to `sum` (the accumulator
+// as it would be without carrying, never negative after the first
+// advance): base moved by sum >> 16, down when negate is all ones, modulo
+// 2^32 ((m ^ negate) - negate is -m then).  The polygon engine keeps its
+// steppers in this closed form so that a row or a pixel costs one add.
+inline uint32_t zb_step_moved(uint32_t base, int64_t sum, uint32_t negate) {
+    const uint32_t m = static_cast<uint32_t>(static_cast<uint64_t>(sum >> 16));
+    return base + ((m ^ negate) - negate);
 }
 
 // Moves `value` by the whole units that have gathered in the accumulator.

@@ -72,10 +72,18 @@ TEST(SetDepth, KeysOfTextsVectorsAndPlates) {
         {"perspective plate of four", P, OBJ_PLATE,
          {{10, 100, 0}, {20, 100, 0}, {20, 110, 0}, {10, 110, 0}}, 15 * 15 + 105 * 105},
         {"one-vertex plate", P, OBJ_PLATE, {{3, 4, 12}}, 169},
-        // 50000^2 = 2.5e9 wraps
-        {"perspective text far away wraps", P, OBJ_TEXT, {{50000, 0, 0}}, -1794967296},
-        // vy sum of the ends wraps before it is halved
-        {"parallel vector whose sum wraps", 0, OBJ_VECTOR, {{0, INT_MAX, 0}, {0, 1, 0}}, INT_MIN / 2},
+        // 46340^2 = 2147395600 is the last squared distance a key holds
+        {"perspective text at 46340", P, OBJ_TEXT, {{46340, 0, 0}}, 2147395600},
+        {"perspective text at 50000: the largest key", P, OBJ_TEXT, {{50000, 0, 0}}, INT_MAX},
+        {"perspective text at the far corner", P, OBJ_TEXT, {{INT_MIN, INT_MIN, INT_MIN}}, INT_MAX},
+        // the ends' vy sum, 2^31, is formed whole before it is halved
+        {"parallel vector whose sum leaves 32 bits", 0, OBJ_VECTOR, {{0, INT_MAX, 0}, {0, 1, 0}},
+         1 << 30},
+        {"parallel vector at the bottom", 0, OBJ_VECTOR, {{0, INT_MIN, 0}, {0, INT_MIN, 0}}, INT_MIN},
+        {"parallel plate whose sum leaves 32 bits", 0, OBJ_PLATE,
+         {{0, INT_MAX, 0}, {0, INT_MAX, 0}, {0, INT_MAX - 3, 0}}, INT_MAX - 1},
+        {"perspective plate far away", P, OBJ_PLATE,
+         {{2000000000, 0, 0}, {2000000000, 0, 0}}, INT_MAX},
     };
     for (const key_case &c : table) {
         scene s(c.flags);

@@ -24,8 +24,9 @@ TEST(IsVisible, FrontSideByTheNormalOfTheFirstThreeVertices) {
         {"parallel, edge-on", 0, {0, 0, 0}, {10, 5, 0}, {10, 9, 0}, 0},
         {"parallel, collinear", 0, {0, 0, 0}, {5, 7, 9}, {10, 14, 18}, 0},
         {"parallel ignores depth", 0, {10, -500, 10}, {10, 90, 0}, {0, 7, 0}, 1},
-        // Ny = 65536 * 32768 = 2^31 wraps to INT32_MIN: seen as negative
-        {"parallel, wrapped product", 0, {0, 0, 0}, {0, 0, 65536}, {-32768, 0, 65536}, 1},
+        // Ny = 65536 * 32768 = 2^31: a back face, which a 32-bit product
+        // would wrap to INT32_MIN and show
+        {"parallel, Ny = 2^31", 0, {0, 0, 0}, {0, 0, 65536}, {-32768, 0, 65536}, 0},
         // perspective: N . P0 < 0
         {"perspective, N . P0 = -10000", DL_PERSPECTIVE, {10, 100, 10}, {10, 100, 0},
          {0, 100, 0}, 1},

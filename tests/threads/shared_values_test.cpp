@@ -65,7 +65,7 @@ TEST(SharedValues, PrefixIsReadWhole) {
             if (stored != std::string(p).substr(0, 4)) ++wrong_result;
         },
         [&] {
-            if (!named.count(vv::geom_current_prefix().text)) ++mixed;
+            if (!named.count(vv::current_prefix().text)) ++mixed;
             vv_file f = geom_get_file(dir.c_str(), 1, nullptr);
             if (f == VV_INVALID_FILE)
                 ++unopened;

@@ -36,7 +36,7 @@ std::vector<clip_work> working(view &v, const std::vector<int32_t> &idx) {
 std::vector<clip_work> run_clipper(const displist *dl, const std::vector<clip_work> &in, int32_t closed) {
     vv::clip_list work(static_cast<int32_t>(in.size()));
     std::copy(in.begin(), in.end(), work.data());
-    const int32_t n = vv::disp_clipPlanes(dl, work, static_cast<int32_t>(in.size()), closed);
+    const int32_t n = vv::clip_planes(dl, work, static_cast<int32_t>(in.size()), closed);
     if (n < 0) return {};
     return std::vector<clip_work>(work.data(), work.data() + n);
 }
@@ -94,7 +94,7 @@ std::vector<clip_work> model_clip(const displist *dl, std::vector<clip_work> w, 
             for (int k = 0; k < 6; ++k)
                 f[k] = base[k] + static_cast<int32_t>(static_cast<int64_t>(num) * d[k] / den);
             clip_work c{f[0], f[1], f[2], f[3], f[4], f[5], 0};
-            c.outcode = vv::disp_clipOutcode(dl, c.vx, c.vy, c.vz) & ~bit;
+            c.outcode = vv::view_outcode(dl, c.vx, c.vy, c.vz) & ~bit;
             w.insert(w.begin() + static_cast<long>(i) + 1, c);
             if (peak) *peak = std::max(*peak, w.size());
             i += 2;
@@ -250,7 +250,7 @@ TEST(ClipPlanes, TheWorkingListGrowsWhenTheCutsNeedMoreRoom) {
     vv::clip_list work(16);
     ASSERT_TRUE(work.ok());
     std::copy(in.begin(), in.end(), work.data());
-    const int32_t n = vv::disp_clipPlanes(v.dl, work, 60, 1);
+    const int32_t n = vv::clip_planes(v.dl, work, 60, 1);
     const auto want = model_clip(v.dl, in, true);
     EXPECT_EQ(want.size(), 90u);
     expect_same(std::vector<clip_work>(work.data(), work.data() + n), want);

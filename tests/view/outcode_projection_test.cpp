@@ -38,7 +38,7 @@ TEST(Outcode, ParallelView) {
     };
     view v(0);
     for (const auto &c : cases)
-        EXPECT_EQ(vv::disp_clipOutcode(v.dl, c.vx, c.vy, c.vz), c.code)
+        EXPECT_EQ(vv::view_outcode(v.dl, c.vx, c.vy, c.vz), c.code)
             << c.vx << ", " << c.vy << ", " << c.vz;
 }
 
@@ -63,7 +63,7 @@ TEST(Outcode, PerspectiveView) {
     };
     view v(DL_PERSPECTIVE);
     for (const auto &c : cases)
-        EXPECT_EQ(vv::disp_clipOutcode(v.dl, c.vx, c.vy, c.vz), c.code)
+        EXPECT_EQ(vv::view_outcode(v.dl, c.vx, c.vy, c.vz), c.code)
             << c.vx << ", " << c.vy << ", " << c.vz;
 }
 
@@ -74,9 +74,9 @@ TEST(Outcode, StoredFactorsThatNoFrameSetUpMakes) {
     view v(0);
     v.dl->aspect_x = std::numeric_limits<float>::quiet_NaN();
     v.dl->aspect_z = std::numeric_limits<float>::infinity();
-    EXPECT_EQ(vv::disp_clipOutcode(v.dl, INT_MAX, 0, 1), OUT_TOP);
-    EXPECT_EQ(vv::disp_clipOutcode(v.dl, INT_MIN, 0, -1), OUT_BOTTOM);
-    EXPECT_EQ(vv::disp_clipOutcode(v.dl, 5, 0, 0), 0);
+    EXPECT_EQ(vv::view_outcode(v.dl, INT_MAX, 0, 1), OUT_TOP);
+    EXPECT_EQ(vv::view_outcode(v.dl, INT_MIN, 0, -1), OUT_BOTTOM);
+    EXPECT_EQ(vv::view_outcode(v.dl, 5, 0, 0), 0);
 }
 
 struct projection_case {

@@ -8,7 +8,6 @@
 
 #include "vivavoru61.h"
 #include "zb_fixture.h"
-#include "zbuffer/zb_scan.h"
 
 namespace {
 
@@ -145,12 +144,16 @@ TEST_F(PolyLine, SharedPixelTakesOnlyANearerSecondWrite) {
     EXPECT_EQ(depth(4, 4), 19);
 }
 
-TEST_F(PolyLine, PlotSkipsPixelsOffTheSurface) {
+// A closed chain of one vertex is its one pixel.
+TEST_F(PolyLine, PixelsOffTheSurfaceAreSkipped) {
     const std::vector<uint32_t> before = planes();
-    for (auto [x, y] : {std::pair{-1, 0}, {10, 0}, {0, -1}, {0, 8}, {INT32_MIN, 3}, {3, INT32_MAX}})
-        vv::zbuffer_plot(zb, x, y, 0, 5);
+    for (auto [x, y] : {std::pair{-1, 0}, {10, 0}, {0, -1}, {0, 8}, {INT32_MIN, 3}, {3, INT32_MAX}}) {
+        const zb_vertex v = V(x, y, 0);
+        zbuffer_poly_line(zb, &v, 1, 5, 1);
+    }
     EXPECT_EQ(planes(), before);
-    vv::zbuffer_plot(zb, 9, 7, 0, 5);
+    const zb_vertex corner = V(9, 7, 0);
+    zbuffer_poly_line(zb, &corner, 1, 5, 1);
     EXPECT_EQ(color(9, 7), 5u);
 }
 

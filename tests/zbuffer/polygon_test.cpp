@@ -6,7 +6,7 @@
 
 #include "vivavoru61.h"
 #include "zb_fixture.h"
-#include "zbuffer/zb_scan.h"
+#include "scan_model.h"
 
 namespace {
 
@@ -90,9 +90,9 @@ TEST_F(Polygon, TriangleBordered) {
                          }));
 }
 
-// Where each edge of the triangle crosses rows 0 to 5: the advance comes
-// before the crossing is read, so a steep edge starts at its upper x and a
-// flat one in the middle of its first run.
+// Where each edge of the triangle crosses rows 0 to 5 in the engine's model:
+// the advance comes before the crossing is read, so a steep edge starts at
+// its upper x and a flat one in the middle of its first run.
 TEST(EdgeAdvance, TriangleCrossings) {
     struct { zb_vertex upper, lower; std::vector<int32_t> x; } edges[] = {
         {V(2, 0, 0), V(0, 6, 30), {2, 2, 1, 1, 1, 0}},
@@ -101,21 +101,21 @@ TEST(EdgeAdvance, TriangleCrossings) {
         {V(5, 0), V(5, 4), {5, 5, 5, 5}},   // vertical
     };
     for (auto &e : edges) {
-        vv::zb_edge edge{};
-        edge.state = vv::EDGE_IDLE;
+        scan_model::zb_edge edge{};
+        edge.state = scan_model::EDGE_IDLE;
         std::vector<int32_t> xs;
         for (int32_t y = e.upper.y; y <= e.lower.y; ++y)
-            if (vv::zbuffer_edge_advance(y, e.upper, e.lower, edge)) xs.push_back(edge.x);
+            if (scan_model::edge_advance(y, e.upper, e.lower, edge)) xs.push_back(edge.x);
         EXPECT_EQ(xs, e.x) << e.upper.x << "," << e.upper.y;
-        EXPECT_EQ(edge.state, vv::EDGE_DONE);
+        EXPECT_EQ(edge.state, scan_model::EDGE_DONE);
     }
 }
 
 TEST(EdgeAdvance, HorizontalEdgeNeverStarts) {
-    vv::zb_edge edge{};
-    edge.state = vv::EDGE_IDLE;
-    for (int32_t y = 2; y <= 4; ++y) EXPECT_FALSE(vv::zbuffer_edge_advance(y, V(1, 3), V(8, 3), edge));
-    EXPECT_EQ(edge.state, vv::EDGE_IDLE);
+    scan_model::zb_edge edge{};
+    edge.state = scan_model::EDGE_IDLE;
+    for (int32_t y = 2; y <= 4; ++y) EXPECT_FALSE(scan_model::edge_advance(y, V(1, 3), V(8, 3), edge));
+    EXPECT_EQ(edge.state, scan_model::EDGE_IDLE);
 }
 
 TEST_F(Polygon, DegenerateCallsDrawNothing) {

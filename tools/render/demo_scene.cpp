@@ -1,5 +1,6 @@
 #include "demo_scene.h"
 
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -51,6 +52,8 @@ int32_t height_at(int64_t x, int64_t y) {
 }
 
 }  // namespace
+
+double demo_scene_reach() { return std::sqrt(2.0) * half / unit; }
 
 void build_demo_scene(displist *dl, int32_t radius) {
     constexpr int32_t side = cells + 1;

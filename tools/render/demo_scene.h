@@ -14,4 +14,8 @@ namespace render {
 // only: the scene is the same on every machine.
 void build_demo_scene(displist *dl, int32_t radius);
 
+// The farthest point of the scene from its middle, in radii: the corners of
+// the terrain.
+double demo_scene_reach();
+
 }  // namespace render

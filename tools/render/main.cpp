@@ -104,11 +104,11 @@ Bounds bounds_of(const displist *dl) {
 // Imports the mesh within the memory budget: a file that claims more than
 // it holds is refused by its header where the format has one, else by the
 // budget as soon as the importer asks for too much.
-void import_bounded(displist *dl, const Options &o) {
+void import_bounded(displist *dl, const Options &o, int32_t radius) {
     check_header_claims(o.input);
     try {
         QuietImporter quiet;
-        import_mesh(dl, o.input, world_radius, o.z_up);
+        import_mesh(dl, o.input, radius, o.z_up);
     } catch (const std::bad_alloc &) {
         int64_t budget = o.max_memory ? o.max_memory : default_memory_budget();
         throw input_error(o.input, "the import needs more than the memory budget of " +
@@ -130,14 +130,15 @@ std::optional<DrawSettings> build_scene(Scene &scene, const Options &o) {
         scene.bounds = bounds_of(dl);
         apply_settings(dl, o, scene.bounds, true);
     } else {
-        scene.bounds.radius = world_radius;
+        const int32_t radius = scene_radius(o, o.input.empty());
+        scene.bounds.radius = radius;
         apply_settings(dl, o, scene.bounds, false);
         aim(dl, o, scene.bounds, o.rotate.value_or(default_rotation),
             o.elevate.value_or(default_elevation), true);
         if (o.input.empty())
-            build_demo_scene(dl, world_radius);
+            build_demo_scene(dl, radius);
         else
-            import_bounded(dl, o);
+            import_bounded(dl, o, radius);
     }
     if (dl->flags & DL_ZBUFFER) {
         // The z-buffer's planes are sized for the screen; the renderer's

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "demo_scene.h"
+
 namespace render {
 namespace {
 
@@ -17,7 +19,24 @@ double eye_distance(const Options &o, int32_t lens) {
     return o.distance ? *o.distance : std::max(1.1, lens / 75.0);
 }
 
+constexpr int32_t parallel_mesh_radius = 18000;
+constexpr int32_t perspective_mesh_radius = 65536;
+constexpr double exact_key_distance = 46000;  // 46341^2 > INT32_MAX
+
 }  // namespace
+
+int32_t scene_radius(const Options &o, bool built_in) {
+    const bool perspective = o.perspective.value_or(false);
+    double r = built_in      ? world_radius
+               : perspective ? perspective_mesh_radius
+                             : parallel_mesh_radius;
+    if (perspective && o.device_context.value_or(false)) {
+        const double reach = built_in ? demo_scene_reach() : 1.0;
+        const double eye = eye_distance(o, o.lens.value_or(default_lens));
+        r = std::min(r, std::floor(exact_key_distance / (eye + reach)));
+    }
+    return static_cast<int32_t>(r);
+}
 
 void apply_settings(displist *dl, const Options &o, const Bounds &b, bool kept) {
     if (!kept || o.width) displist_set_size(dl, o.width.value_or(default_width),

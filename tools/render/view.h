@@ -12,10 +12,21 @@ namespace render {
 constexpr int32_t default_rotation = 30;
 constexpr int32_t default_elevation = 25;
 
-// World units of the radius a mesh or the built-in scene is scaled to: fine
-// enough for any image, and small enough that the plate normals of the
-// back-face test stay well inside 32 bits.
+// World units of the radius the built-in scene is laid out in.
 constexpr int32_t world_radius = 4000;
+
+// World units of the radius the built-in scene or a mesh is scaled to for
+// the view of the options.  The built-in scene keeps world_radius.  A mesh
+// takes the largest the view allows, so that plates are many units across
+// and shading, which forms normals from integer view coordinates, does not
+// quantise: 18000 in the parallel view, which spans at most 50000 units
+// (2.2 radii fill it) and clips 20000 units in front of the centre, and
+// 65536 in the perspective view, beyond which finer units no longer show and
+// where the eye stays within 2^19 units (the transformation's 32-bit path)
+// up to 7 radii away.  Drawing through the device context in perspective,
+// either is made small enough that the whole scene lies within 46000 units
+// of the eye, where the depth keys (squared distances) are exact.
+int32_t scene_radius(const Options &o, bool built_in);
 
 // Window size, drawing path, projection, lens, view size, pan and light:
 // from the options, else as the scene file stored them (kept), else the

@@ -16,3 +16,13 @@ Image read_png(const std::string &path);
 
 // How many pixels differ between two images of the same size.
 int64_t differing_pixels(const Image &a, const Image &b);
+
+// Pixels inside the picture of an object: not `background`, nor within
+// `margin` pixels of it (the block of 2 margin + 1 pixels square around the
+// pixel holds no background), so that the outline's rounding stays out.
+std::vector<bool> interior(const Image &image, uint32_t background, int32_t margin = 1);
+
+// The mean absolute difference in grey level (the mean of red, green and
+// blue) between horizontally and vertically neighbouring interior pixels:
+// how smoothly a surface is shaded.
+double mean_neighbour_step(const Image &image, uint32_t background);

@@ -1,0 +1,312 @@
+// Whole frames drawn the way a host draws them, hashed: both planes of the
+// z-buffer, every point record the frame writes, every plate's shade, the
+// back-face answers and every clipped polygon.  The hashes in
+// tests/data/frame_hashes.txt were recorded by an earlier build of the
+// library; any change of any result of the frame pipeline shows up here, on
+// every build (the 32-bit DLL included), since all of it is exact.
+//
+// After a deliberate change of results, regenerate the file with
+//   VV_WRITE_FRAME_HASHES=1 build/native-release/bin/vv_draw_tests --gtest_filter='FrameHashes*'
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "vivavoru61.h"
+
+namespace {
+
+// FNV-1a over 32-bit words, so the hash is the same on every byte order.
+struct Hash {
+    uint64_t h = 1469598103934665603ull;
+    void word(uint32_t w) {
+        for (int b = 0; b < 4; ++b) {
+            h ^= (w >> (8 * b)) & 0xFFu;
+            h *= 1099511628211ull;
+        }
+    }
+    void words(const int32_t *p, size_t n) {
+        for (size_t i = 0; i < n; ++i) word(static_cast<uint32_t>(p[i]));
+    }
+};
+
+enum class Mesh { sphere, grid, cloud, sticks };
+enum class Draw { fill, border, mask, mask_border, mixed, lines };
+
+struct SceneCase {
+    const char *name;
+    Mesh mesh;
+    int level;        // sphere subdivisions, grid cells a side, cloud plates
+    int32_t radius;   // world units
+    int32_t distance; // eye distance (perspective) or view size (parallel)
+    bool perspective;
+    bool depth_out;
+    int32_t width, height;
+    Draw draw;
+};
+
+const SceneCase scenes[] = {
+    {"sphere3-fill", Mesh::sphere, 3, 5000, 16000, true, false, 320, 240, Draw::fill},
+    {"sphere5-fill", Mesh::sphere, 5, 5000, 14000, true, false, 640, 480, Draw::fill},
+    {"sphere2-near", Mesh::sphere, 2, 5000, 5600, true, true, 400, 300, Draw::fill},
+    {"grid-parallel", Mesh::grid, 40, 12000, 16000, false, false, 640, 480, Draw::fill},
+    {"sphere4-border", Mesh::sphere, 4, 5000, 15000, true, false, 480, 360, Draw::border},
+    {"sphere4-mask", Mesh::sphere, 4, 5000, 15000, true, false, 480, 360, Draw::mask},
+    {"sphere3-mask-border", Mesh::sphere, 3, 5000, 9000, true, false, 320, 240, Draw::mask_border},
+    {"cloud-mixed", Mesh::cloud, 600, 9000, 20000, false, true, 640, 480, Draw::mixed},
+    {"cloud-persp-fill", Mesh::cloud, 400, 9000, 9000, true, false, 512, 384, Draw::fill},
+    {"sphere6-tiny", Mesh::sphere, 6, 5000, 40000, true, false, 320, 240, Draw::fill},
+    {"sticks-lines", Mesh::sticks, 300, 9000, 20000, true, false, 400, 300, Draw::lines},
+    {"grid-persp-border", Mesh::grid, 24, 9000, 12000, true, false, 800, 600, Draw::border},
+};
+
+constexpr int frames = 16;
+
+struct Geometry {
+    std::vector<int32_t> points;   // x, y, z
+    std::vector<int32_t> indices;  // vertices per object, then the indices
+};
+
+// An icosphere: the icosahedron's faces split in four `level` times, every
+// new point pushed out to the sphere.  Only sqrt is used, which is exact on
+// every build.
+void sphere(Geometry &g, int level, int32_t radius) {
+    const double t = (1.0 + std::sqrt(5.0)) / 2.0;
+    std::vector<double> p = {-1, t, 0, 1, t, 0, -1, -t, 0, 1, -t, 0, 0, -1, t, 0, 1, t,
+                             0, -1, -t, 0, 1, -t, t, 0, -1, t, 0, 1, -t, 0, -1, -t, 0, 1};
+    std::vector<int> f = {0, 11, 5, 0, 5, 1, 0, 1, 7, 0, 7, 10, 0, 10, 11, 1, 5, 9, 5, 11, 4,
+                          11, 10, 2, 10, 7, 6, 7, 1, 8, 3, 9, 4, 3, 4, 2, 3, 2, 6, 3, 6, 8,
+                          3, 8, 9, 4, 9, 5, 2, 4, 11, 6, 2, 10, 8, 6, 7, 9, 8, 1};
+    auto norm = [&](size_t i) {
+        const double l = std::sqrt(p[i] * p[i] + p[i + 1] * p[i + 1] + p[i + 2] * p[i + 2]);
+        for (int k = 0; k < 3; ++k) p[i + k] /= l;
+    };
+    for (size_t i = 0; i < p.size(); i += 3) norm(i);
+    for (int l = 0; l < level; ++l) {
+        std::map<std::pair<int, int>, int> mid;
+        auto middle = [&](int a, int b) {
+            auto key = std::make_pair(std::min(a, b), std::max(a, b));
+            auto it = mid.find(key);
+            if (it != mid.end()) return it->second;
+            const int i = static_cast<int>(p.size() / 3);
+            for (int k = 0; k < 3; ++k) p.push_back((p[3 * a + k] + p[3 * b + k]) / 2);
+            norm(p.size() - 3);
+            mid[key] = i;
+            return i;
+        };
+        std::vector<int> next;
+        for (size_t i = 0; i < f.size(); i += 3) {
+            const int a = f[i], b = f[i + 1], c = f[i + 2];
+            const int ab = middle(a, b), bc = middle(b, c), ca = middle(c, a);
+            for (int v : {a, ab, ca, b, bc, ab, c, ca, bc, ab, bc, ca}) next.push_back(v);
+        }
+        f = next;
+    }
+    for (double v : p) g.points.push_back(static_cast<int32_t>(std::lround(v * radius)));
+    // The library's front side is the one whose (P1 - P0) x (P1 - P2) faces
+    // the viewer: the reverse of the usual order.
+    for (size_t i = 0; i < f.size(); i += 3)
+        for (int v : {3, f[i], f[i + 2], f[i + 1]}) g.indices.push_back(v);
+}
+
+// A flat grid of quads in the x-z plane, facing the viewer at rotation 0.
+void grid(Geometry &g, int cells, int32_t half) {
+    for (int r = 0; r <= cells; ++r)
+        for (int c = 0; c <= cells; ++c)
+            for (int32_t v : {-half + 2 * half * c / cells, 0, half - 2 * half * r / cells})
+                g.points.push_back(v);
+    for (int r = 0; r < cells; ++r)
+        for (int c = 0; c < cells; ++c) {
+            const int a = r * (cells + 1) + c;
+            for (int v : {4, a, a + 1, a + cells + 2, a + cells + 1}) g.indices.push_back(v);
+        }
+}
+
+// Plates and lines of a fixed pseudo-random sequence, anywhere in a cube.
+uint32_t next_random(uint32_t &s) {
+    s = s * 1664525u + 1013904223u;
+    return s >> 8;
+}
+
+void cloud(Geometry &g, int plates, int32_t half, bool lines) {
+    uint32_t s = 17;
+    auto coord = [&](int32_t range) {
+        return static_cast<int32_t>(next_random(s) % uint32_t(2 * range + 1)) - range;
+    };
+    for (int i = 0; i < plates; ++i) {
+        const int first = static_cast<int>(g.points.size() / 3);
+        const int32_t cx = coord(half), cy = coord(half), cz = coord(half);
+        const int32_t size = 200 + coord(half / 4) + half / 4;
+        const int n = lines ? 2 : 3 + static_cast<int>(next_random(s) % 2);
+        for (int k = 0; k < n; ++k) {
+            g.points.push_back(cx + coord(size));
+            g.points.push_back(cy + coord(size));
+            g.points.push_back(cz + coord(size));
+        }
+        g.indices.push_back(n);
+        for (int k = 0; k < n; ++k) g.indices.push_back(first + k);
+    }
+}
+
+struct Frame {
+    const SceneCase &sc;
+    zbuffer *zb = nullptr;
+    displist *dl = nullptr;
+    std::vector<void *> objects;
+    int64_t covered = 0;  // pixels drawn, over all frames
+
+    explicit Frame(const SceneCase &c) : sc(c) {
+        zb = zbuffer_init(nullptr, sc.width, sc.height, 0x11);
+        dl = displist_create(zb);
+        displist_set_size(dl, sc.width, sc.height);
+        dl->flags |= DL_ZBUFFER;
+        if (sc.perspective) dl->flags |= DL_PERSPECTIVE;
+        if (sc.depth_out) dl->flags |= DL_DEPTH_OUT;
+        if (!sc.perspective) displist_set_view_size(dl, sc.distance);
+        displist_init_light(dl, 30, -45);
+        Geometry g;
+        switch (sc.mesh) {
+        case Mesh::sphere: sphere(g, sc.level, sc.radius); break;
+        case Mesh::grid: grid(g, sc.level, sc.radius); break;
+        case Mesh::cloud: cloud(g, sc.level, sc.radius, false); break;
+        case Mesh::sticks: cloud(g, sc.level, sc.radius, true); break;
+        }
+        const int32_t points = static_cast<int32_t>(g.points.size() / 3);
+        int32_t count = 0;
+        for (size_t i = 0; i < g.indices.size(); i += size_t(g.indices[i]) + 1) ++count;
+        point_init(&dl->points, points);
+        object_init(&dl->objects, count, dl->object_size);
+        for (int32_t i = 0; i < points; ++i) {
+            point_add(dl->points, &dl->point_count, g.points[3 * i], g.points[3 * i + 1],
+                      g.points[3 * i + 2]);
+            dl->points[i].sz = 0;  // kept, not written, while a point lies outside
+        }
+        for (size_t i = 0; i < g.indices.size(); i += size_t(g.indices[i]) + 1) {
+            const int32_t n = g.indices[i];
+            if (sc.mesh == Mesh::sticks)
+                object_gen_vector(dl->objects, &dl->object_count, dl->object_size, 0,
+                                  g.indices[i + 1], g.indices[i + 2], 0, OBJ_VECTOR);
+            else
+                object_gen_plate(dl->objects, &dl->object_count, dl->object_size, 0,
+                                 &g.indices[i + 1], n, 0, OBJ_PLATE, 0);
+        }
+        for (int32_t i = 0; i < dl->object_count; ++i)
+            objects.push_back(object_get_ptr(dl->objects, i, dl->object_size));
+    }
+    ~Frame() {
+        displist_destroy(&dl);
+        zbuffer_destroy(&zb);
+    }
+
+    // One frame at the given angles; everything it computes goes into h.
+    void draw(int32_t rot, int32_t elev, Hash &h) {
+        displist_set_angles(dl, rot, elev);
+        if (sc.perspective) {
+            // The eye looks at the origin: the view's depth axis in world
+            // coordinates is (rs ec, rc ec, -es) / 10^6.
+            const int64_t d = sc.distance;
+            dl->eye_x = static_cast<int32_t>(-d * dl->rot_sin * dl->elev_cos / 1000000);
+            dl->eye_y = static_cast<int32_t>(-d * dl->rot_cos * dl->elev_cos / 1000000);
+            dl->eye_z = static_cast<int32_t>(d * dl->elev_sin / 1000);
+        }
+        displist_before_paint(dl);
+        displist_transform_point_all(dl);
+        displist_set_depth(dl);
+        point_reset_shade(dl->points, dl->point_count);
+        std::vector<uint8_t> visible(objects.size());
+        for (size_t i = 0; i < objects.size(); ++i) {
+            if (sc.mesh == Mesh::sticks) continue;
+            visible[i] = static_cast<uint8_t>(displist_IsVisible(dl, objects[i]));
+            h.word(visible[i]);
+            if (!visible[i] && sc.draw != Draw::mixed) continue;
+            displist_shade_plate(dl, objects[i], 32, 224);
+            h.word(uint32_t(static_cast<object_plate *>(objects[i])->shade));
+        }
+        clip_vertex out[4 * 4];
+        for (size_t i = 0; i < objects.size(); ++i) {
+            const uint32_t colour = 0x01000000u * uint32_t(i & 0xFF);
+            if (sc.mesh == Mesh::sticks) {
+                const int32_t n = disp_clip_vector_slow(dl, objects[i], out, nullptr);
+                h.word(uint32_t(n));
+                h.words(&out[0].x, size_t(n) * 6);
+                zbuffer_poly_line(zb, out, n, colour | 0x55, static_cast<int32_t>(i & 1));
+                continue;
+            }
+            if (!visible[i] && sc.draw != Draw::mixed) continue;
+            const auto *plate = static_cast<const object_plate *>(objects[i]);
+            const int32_t n = disp_clip_plate_slow(dl, plate, out, nullptr);
+            h.word(uint32_t(n));
+            h.words(&out[0].x, size_t(n) * 6);
+            const uint32_t shade = colour | uint32_t(plate->shade & 0xFFFF);
+            Draw draw = sc.draw;
+            if (draw == Draw::mixed) draw = static_cast<Draw>(i % 4);
+            else if (draw == Draw::mask || draw == Draw::mask_border)
+                if (i % 3 == 0) draw = Draw::fill;  // something for the mask to lie behind
+            switch (draw) {
+            case Draw::fill: zbuffer_poly(zb, out, n, shade); break;
+            case Draw::border: zbuffer_poly_border(zb, out, n, shade, 0x00FF00FFu); break;
+            case Draw::mask: zbuffer_poly_border_and_mask(zb, out, n, shade, 0, 0xF0F0F0F0u); break;
+            default: zbuffer_poly_border_and_mask(zb, out, n, shade, 1, 0x0FF00FF0u); break;
+            }
+        }
+        const size_t cells = size_t(zb->width) * size_t(zb->height);
+        for (size_t c = 0; c < cells; ++c) covered += zb->depth[c] != ZB_EMPTY_DEPTH;
+        h.words(reinterpret_cast<const int32_t *>(zb->color), cells);
+        h.words(zb->depth, cells);
+        for (int32_t i = 0; i < dl->point_count; ++i) {
+            const point_rec &p = dl->points[i];
+            const int32_t fields[] = {p.sx, p.sy, p.vx, p.vy, p.vz, p.outcode,
+                                      p.shade_count, p.shade_sum, sc.depth_out ? p.sz : 0};
+            h.words(fields, 9);
+        }
+    }
+};
+
+std::map<std::string, std::string> read_expected(const std::string &file) {
+    std::map<std::string, std::string> out;
+    std::ifstream in(file);
+    for (std::string line; std::getline(in, line);) {
+        std::istringstream words(line);
+        std::string name, hash;
+        if (line.empty() || line[0] == '#' || !(words >> name >> hash)) continue;
+        out[name] = hash;
+    }
+    return out;
+}
+
+TEST(FrameHashes, EveryResultOfTheFramePipelineIsUnchanged) {
+    const std::string file = std::string(VV_TEST_DATA) + "/frame_hashes.txt";
+    const bool write = std::getenv("VV_WRITE_FRAME_HASHES") != nullptr;
+    const auto expected = read_expected(file);
+    std::ostringstream written;
+    written << "# scene, FNV-1a of " << frames << " frames (tests/draw/frame_hashes_test.cpp)\n";
+    for (const SceneCase &sc : scenes) {
+        Frame f(sc);
+        ASSERT_NE(f.dl, nullptr);
+        ASSERT_NE(f.zb, nullptr);
+        Hash h;
+        for (int k = 0; k < frames; ++k) f.draw(k * 23, 10 + 7 * (k % 5) - (k % 2) * 30, h);
+        // A scene that draws little would prove little.
+        EXPECT_GT(f.covered, int64_t{frames} * sc.width * sc.height / 200) << sc.name;
+        std::printf("%-20s %5.1f %% of the pixels drawn\n", sc.name,
+                    100.0 * double(f.covered) / (double(frames) * sc.width * sc.height));
+        char hex[17];
+        std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(h.h));
+        written << sc.name << ' ' << hex << '\n';
+        if (!write) {
+            auto it = expected.find(sc.name);
+            ASSERT_NE(it, expected.end()) << sc.name << " has no recorded hash";
+            EXPECT_EQ(it->second, hex) << sc.name;
+        }
+    }
+    if (write) std::ofstream(file) << written.str();
+}
+
+}  // namespace
