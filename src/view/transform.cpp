@@ -146,10 +146,10 @@ inline void transform(const transform_setup &t, point_rec *pt) {
 constexpr int32_t lane_count = 64;
 
 struct transform_lanes {
-    int32_t a[lane_count], b[lane_count], c[lane_count];  // 0 for a point out of reach
+    int32_t x[lane_count], y[lane_count], z[lane_count];  // world coordinates
     int32_t vx[lane_count], vy[lane_count], vz[lane_count];
     int32_t code[lane_count], sx[lane_count], sy[lane_count];
-    bool in_reach[lane_count];
+    int32_t in_reach[lane_count];  // 0 for a point that needs the wide path
 };
 
 // The coordinates within reach of the eye, as a range of each world axis.
@@ -166,8 +166,8 @@ reach_box reach_of(const transform_setup &t) {
 
 // x - eye where that is within reach (the difference then fits, and the
 // unsigned one is exact), 0 elsewhere.
-inline int32_t offset_of(int32_t x, int64_t eye, bool in) {
-    return in ? static_cast<int32_t>(static_cast<uint32_t>(x) - static_cast<uint32_t>(eye)) : 0;
+inline int32_t offset_of(int32_t x, uint32_t eye, int32_t in) {
+    return static_cast<int32_t>(static_cast<uint32_t>(x) - eye) & -in;
 }
 
 inline double clamp31(double v) {
@@ -182,18 +182,24 @@ inline double clamp31(double v) {
     const int32_t es = static_cast<int32_t>(t.elev_sin), ec = static_cast<int32_t>(t.elev_cos);
     const double lim_x = t.limits.persp_lim_x, lim_z = t.limits.persp_lim_z;
     const int32_t near_limit = t.limits.near;
+    const reach_box r = reach_of(t);
+    const uint32_t ex = static_cast<uint32_t>(t.eye_x), ey = static_cast<uint32_t>(t.eye_y),
+                   ez = static_cast<uint32_t>(t.eye_z);
     const double lens_min_dim = t.lens_min_dim;
     const double half_w = static_cast<double>(t.map.half_w), half_h = static_cast<double>(t.map.half_h);
     for (int32_t i = 0; i < m; ++i) {
-        const int32_t a = l.a[i], b = l.b[i], c = l.c[i];
+        const int32_t x = l.x[i], y = l.y[i], z = l.z[i];
+        const int32_t in = (x >= r.lo_x) & (x <= r.hi_x) & (y >= r.lo_y) & (y <= r.hi_y) &
+                           (z >= r.lo_z) & (z <= r.hi_z);
+        const int32_t a = offset_of(x, ex, in), b = offset_of(y, ey, in), c = offset_of(z, ez, in);
         const int32_t vx = (a * rc - b * rs) / 1000;
         const int32_t depth = (a * rs + b * rc) / 1000;
         const int32_t vy = (depth * ec - c * es) / 1000;
         const int32_t vz = (depth * es + c * ec) / 1000;
         const double dx = vx, dy = vy, dz = vz;
-        const double x = dx * lim_x, z = dz * lim_z, lim = dy * 110.0;
-        const int32_t code = (lim < x ? OUT_RIGHT : 0) | (lim < -x ? OUT_LEFT : 0) |
-                             (lim < z ? OUT_TOP : 0) | (lim < -z ? OUT_BOTTOM : 0) |
+        const double side_x = dx * lim_x, side_z = dz * lim_z, lim = dy * 110.0;
+        const int32_t code = (lim < side_x ? OUT_RIGHT : 0) | (lim < -side_x ? OUT_LEFT : 0) |
+                             (lim < side_z ? OUT_TOP : 0) | (lim < -side_z ? OUT_BOTTOM : 0) |
                              (vy < near_limit ? OUT_NEAR : 0);
         // A zero divisor gives a quotient of 0: the division by 1 instead
         // and the quotient masked off.  Both are chosen by arithmetic, as
@@ -205,6 +211,7 @@ inline double clamp31(double v) {
         const int32_t qz = static_cast<int32_t>(clamp31(dz * lens_min_dim / den)) & -live;
         const int32_t sx = static_cast<int32_t>(clamp31(half_w + qx));
         const int32_t sy = static_cast<int32_t>(clamp31(half_h - qz));
+        l.in_reach[i] = in;
         l.vx[i] = vx;
         l.vy[i] = vy;
         l.vz[i] = vz;
@@ -227,7 +234,6 @@ __attribute__((target("avx2"), flatten)) void lanes_avx2(const transform_setup &
 #endif
 
 void transform_lanes_all(const transform_setup &t, point_rec *table, int32_t n) {
-    const reach_box r = reach_of(t);
 #if defined(VV_TRANSFORM_AVX2)
     const bool avx2 = vv::zb_engine_isa() == vv::zb_isa::avx2;
 #endif
@@ -236,13 +242,9 @@ void transform_lanes_all(const transform_setup &t, point_rec *table, int32_t n) 
         point_rec *pts = table + first;
         const int32_t m = n - first < lane_count ? n - first : lane_count;
         for (int32_t i = 0; i < m; ++i) {
-            const int32_t x = pts[i].x, y = pts[i].y, z = pts[i].z;
-            const bool in = x >= r.lo_x && x <= r.hi_x && y >= r.lo_y && y <= r.hi_y &&
-                            z >= r.lo_z && z <= r.hi_z;
-            l.in_reach[i] = in;
-            l.a[i] = offset_of(x, t.eye_x, in);
-            l.b[i] = offset_of(y, t.eye_y, in);
-            l.c[i] = offset_of(z, t.eye_z, in);
+            l.x[i] = pts[i].x;
+            l.y[i] = pts[i].y;
+            l.z[i] = pts[i].z;
         }
 #if defined(VV_TRANSFORM_AVX2)
         if (avx2)
