@@ -263,6 +263,14 @@ OutputFile &OutputSet::add(const std::string &path, const char *extension) {
     return *files_.back();
 }
 
+void OutputSet::drop(const OutputFile &file) {
+    for (auto it = files_.begin(); it != files_.end(); ++it)
+        if (it->get() == &file) {
+            files_.erase(it);  // its destructor removes the temporary
+            return;
+        }
+}
+
 void OutputSet::commit() {
     for (const auto &file : files_)
         if (!file->finished_) file->fail("the output was not written");

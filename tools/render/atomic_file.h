@@ -76,6 +76,10 @@ public:
     // usage_error.  A target that cannot be written is an input_error.
     OutputFile &add(const std::string &path, const char *extension);
 
+    // Gives up the output: its temporary is removed and commit() leaves its
+    // target as it was (a batch drops the outputs of an input that failed).
+    void drop(const OutputFile &file);
+
     // Puts every output in place: devices, FIFOs and standard output first
     // (the ones that can fail for lack of room), then the renames.  Every
     // output must be finished.  Throws input_error.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstddef>
+#include <cstdlib>
 
 #include "bands.h"
 #include "scene.h"
@@ -45,7 +46,9 @@ int32_t largest_plate(const displist &dl) {
 
 FrameRenderer::FrameRenderer(displist &dl, const Palette &palette, bool cull)
     : dl_(dl), palette_(palette), cull_(cull), front_(dl.object_count),
-      verts_(4 * size_t(largest_plate(dl))), points_(verts_.size()), depths_(verts_.size()) {
+      verts_(4 * size_t(largest_plate(dl))), points_(verts_.size()), depths_(verts_.size()),
+      side_rec_(std::max<size_t>(dl.object_size, sizeof(object_vector)), 0),
+      drawn_(dl.object_count) {
     order_.reserve(dl.object_count);
 }
 
@@ -81,6 +84,7 @@ FrameStats FrameRenderer::draw_zbuffer(bool count_pixels) {
     FrameStats s = prepare(!cull_);
     auto mark = clock::now();
     zbuffer *zb = dl_.zbuffer;
+    if (edges_) std::fill(drawn_.begin(), drawn_.end(), 0);
     for (int32_t i = 0; i < dl_.object_count; ++i) {
         const void *rec = object_get_ptr(dl_.objects, i, dl_.object_size);
         uint16_t kind = kind_of(rec);
@@ -93,13 +97,16 @@ FrameStats FrameRenderer::draw_zbuffer(bool count_pixels) {
             fill_polygon(zb, verts_.data(), n,
                          palette_.plate_colour(dl_, value1_of(rec), shade_of(rec)));
             ++s.plates_drawn;
+            if (edges_) drawn_[i] = 1;
         } else if (kind == OBJ_VECTOR) {
             int32_t n = disp_clip_vector_slow(&dl_, rec, verts_.data(), depths_.data());
             if (n < 2) continue;
-            zbuffer_poly_line(zb, verts_.data(), n, palette_.vector_colour(value1_of(rec)), 0);
+            wide_line(zb, verts_.data(), n, palette_.vector_colour(value1_of(rec)), line_width_,
+                      {});
             ++s.vectors_drawn;
         }
     }
+    if (edges_) draw_sides_zbuffer();
     s.draw = ms_since(mark);
     s.total = std::chrono::duration<double, std::milli>(clock::now() - start).count();
     if (count_pixels) {
@@ -110,13 +117,11 @@ FrameStats FrameRenderer::draw_zbuffer(bool count_pixels) {
     return s;
 }
 
-FrameStats FrameRenderer::draw_device_context(uint32_t *pixels, uint32_t background,
-                                              bool count_pixels) {
+FrameStats FrameRenderer::draw_device_context(uint32_t *pixels, bool count_pixels) {
     // No colour of a plate has a top byte: an untouched pixel keeps this
-    // mark until the count below, which then paints the background.
-    constexpr uint32_t unwritten = 0xff000000u;
+    // mark, for the count below and for the background.
     int64_t cells = int64_t{dl_.width} * dl_.height;
-    std::fill(pixels, pixels + cells, count_pixels ? unwritten : background);
+    std::fill(pixels, pixels + cells, unwritten);
 
     auto start = clock::now();
     FrameStats s = prepare(false);
@@ -146,14 +151,13 @@ FrameStats FrameRenderer::draw_device_context(uint32_t *pixels, uint32_t backgro
             uint32_t colour = palette_.plate_colour(dl_, value1_of(rec), shade_of(rec));
             displist_draw_plate(dc, points_.data(), n, colorref(colour), 0);
             ++s.plates_drawn;
+            if (edges_) draw_sides_dc(dc, i);
         } else {
             // The library draws no vectors of its own: a two-corner plate
             // outlined with the vector's pen is its line.
             int32_t n = disp_clip_vector(&dl_, rec, points_.data(), depths_.data());
             if (n < 2) continue;
-            uint32_t colour = colorref(palette_.vector_colour(value1_of(rec)));
-            platform_dc_set_pen(dc, 1, colour);
-            displist_draw_plate(dc, points_.data(), n, colour, 1);
+            draw_line_dc(dc, n, colorref(palette_.vector_colour(value1_of(rec))));
             ++s.vectors_drawn;
         }
     }
@@ -161,15 +165,53 @@ FrameStats FrameRenderer::draw_device_context(uint32_t *pixels, uint32_t backgro
     s.draw = ms_since(mark);
     s.total = std::chrono::duration<double, std::milli>(clock::now() - start).count();
 
-    if (count_pixels) {
-        for (int64_t k = 0; k < cells; ++k) {
-            if (pixels[k] == unwritten)
-                pixels[k] = background;
-            else
-                ++s.pixels;
+    if (count_pixels) s.pixels = cells - std::count(pixels, pixels + cells, unwritten);
+    return s;
+}
+
+// After all plates, against the finished depths: a side is drawn a little
+// in front of where it lies, by about two pixels of its plates' slant at
+// the steepest, so that it wins over the plates it borders while whatever
+// lies well in front still hides it.
+void FrameRenderer::draw_sides_zbuffer() {
+    DepthBias bias;
+    const double min_dim = std::min(dl_.width, dl_.height);
+    if (dl_.flags & DL_PERSPECTIVE)
+        bias.per_depth = 2.0 * line_width_ * 200 / (double(dl_.lens) * min_dim);
+    else
+        bias.units = 2.0 * line_width_ * dl_.view_size / min_dim;
+    for (int32_t i = 0; i < dl_.object_count; ++i) {
+        if (!drawn_[i]) continue;
+        for (const FeatureEdges::Side *side = edges_->begin(i); side != edges_->end(i); ++side) {
+            side_record(side_rec_.data(), side->from, side->to);
+            int32_t n = disp_clip_vector_slow(&dl_, side_rec_.data(), verts_.data(), depths_.data());
+            if (n >= 2) wide_line(dl_.zbuffer, verts_.data(), n, edge_colour_, line_width_, bias);
         }
     }
-    return s;
+}
+
+void FrameRenderer::draw_sides_dc(void *dc, int32_t object) {
+    // Drawn right after their plate, so that nearer plates cover them.
+    for (const FeatureEdges::Side *side = edges_->begin(object); side != edges_->end(object);
+         ++side) {
+        side_record(side_rec_.data(), side->from, side->to);
+        int32_t n = disp_clip_vector(&dl_, side_rec_.data(), points_.data(), depths_.data());
+        if (n >= 2) draw_line_dc(dc, n, colorref(edge_colour_));
+    }
+}
+
+// The library draws no lines of its own: a two-corner plate outlined with
+// the pen is one.
+void FrameRenderer::draw_line_dc(void *context, int32_t n, uint32_t colour) {
+    auto *dc = static_cast<platform_dc *>(context);
+    platform_dc_set_pen(dc, 1, colour);
+    clip_point *p = points_.data();
+    displist_draw_plate(dc, p, n, colour, 1);
+    const bool steep = std::abs(int64_t{p[n - 1].y} - p[0].y) > std::abs(int64_t{p[n - 1].x} - p[0].x);
+    for (int32_t step = 1; step < line_width_; ++step) {
+        for (int32_t k = 0; k < n; ++k) (steep ? p[k].x : p[k].y) += 1;
+        displist_draw_plate(dc, p, n, colour, 1);
+    }
 }
 
 }  // namespace render

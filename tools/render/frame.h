@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "edges.h"
 #include "ramp.h"
 #include "vivavoru61.h"
 
@@ -32,12 +33,26 @@ public:
 
     // Draws far to near into pixels (width x height of the display list,
     // 0x00RRGGBB) through the library's device context.  Needs DL_ZBUFFER
-    // clear, so that the depth keys are computed.
-    FrameStats draw_device_context(uint32_t *pixels, uint32_t background, bool count_pixels);
+    // clear, so that the depth keys are computed.  Pixels nothing was drawn
+    // on hold `unwritten`, which no drawn colour has.
+    static constexpr uint32_t unwritten = 0xff000000u;
+    FrameStats draw_device_context(uint32_t *pixels, bool count_pixels);
+
+    // Outlines the feature sides of every plate drawn, in `colour`.  Null:
+    // none.
+    void set_edges(const FeatureEdges *edges, uint32_t colour) {
+        edges_ = edges, edge_colour_ = colour;
+    }
+    // Vectors and sides are drawn this many pixels wide (a picture drawn
+    // larger to be filtered down keeps its lines one final pixel wide).
+    void set_line_width(int32_t width) { line_width_ = width; }
 
 private:
     // The steps both paths share, up to the shading of the plates drawn.
     FrameStats prepare(bool back_faces);
+    void draw_sides_zbuffer();
+    void draw_sides_dc(void *dc, int32_t object);
+    void draw_line_dc(void *dc, int32_t n, uint32_t colorref);
 
     displist &dl_;
     const Palette &palette_;
@@ -47,6 +62,11 @@ private:
     std::vector<clip_vertex> verts_;  // clipping output: 4 x the most corners
     std::vector<clip_point> points_;
     std::vector<int32_t> depths_;
+    std::vector<uint8_t> side_rec_;   // a vector record for one side at a time
+    const FeatureEdges *edges_ = nullptr;
+    uint32_t edge_colour_ = 0;
+    std::vector<uint8_t> drawn_;      // per object: a plate the z-buffer drew
+    int32_t line_width_ = 1;
 };
 
 }  // namespace render

@@ -7,11 +7,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <atomic>
 #include <cstdlib>
 #include <new>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 #include <sstream>
 #include <vector>
 
@@ -142,25 +144,51 @@ void check_header_claims(const std::string &path) {
     if (ply) check_ply(path, head, st.st_size);
 }
 
+namespace {
+
+// Imports on different threads overlap: the first to start sends the
+// streams away, the last to end brings them back.
+std::mutex quiet_lock;
+int quiet_depth = 0;
+int quiet_saved[2] = {-1, -1};
+
+}  // namespace
+
 QuietImporter::QuietImporter() {
+    std::lock_guard<std::mutex> lock(quiet_lock);
+    if (quiet_depth++ > 0) return;
     std::fflush(stdout);
     std::fflush(stderr);
     int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
     if (null < 0) return;
     for (int stream : {STDOUT_FILENO, STDERR_FILENO}) {
-        saved_[stream - 1] = fcntl(stream, F_DUPFD_CLOEXEC, 3);
-        if (saved_[stream - 1] >= 0) dup2(null, stream);
+        quiet_saved[stream - 1] = fcntl(stream, F_DUPFD_CLOEXEC, 3);
+        if (quiet_saved[stream - 1] >= 0) dup2(null, stream);
     }
     close(null);
 }
 
 QuietImporter::~QuietImporter() {
+    std::lock_guard<std::mutex> lock(quiet_lock);
+    if (--quiet_depth > 0) return;
     std::fflush(stdout);
     std::fflush(stderr);
     for (int stream : {STDOUT_FILENO, STDERR_FILENO}) {
-        if (saved_[stream - 1] < 0) continue;
-        dup2(saved_[stream - 1], stream);
-        close(saved_[stream - 1]);
+        if (quiet_saved[stream - 1] < 0) continue;
+        dup2(quiet_saved[stream - 1], stream);
+        close(quiet_saved[stream - 1]);
+        quiet_saved[stream - 1] = -1;
+    }
+}
+
+void write_visible(int stream, const std::string &text) {
+    std::lock_guard<std::mutex> lock(quiet_lock);
+    const int fd = quiet_depth > 0 && quiet_saved[stream - 1] >= 0 ? quiet_saved[stream - 1] : stream;
+    for (size_t done = 0; done < text.size();) {
+        ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return;  // a closed stream: the text is lost, the run goes on
+        done += size_t(n);
     }
 }
 

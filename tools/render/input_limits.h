@@ -24,15 +24,18 @@ void check_header_claims(const std::string &path);
 // Sends standard output and standard error to /dev/null for its lifetime:
 // the importer writes lines of its own on some files, which would stand
 // beside the one line the tool reports (or inside an image on -o -).
+// Lifetimes on different threads may overlap; the streams come back when
+// the last one ends.
 class QuietImporter {
 public:
     QuietImporter();
     ~QuietImporter();
     QuietImporter(const QuietImporter &) = delete;
     QuietImporter &operator=(const QuietImporter &) = delete;
-
-private:
-    int saved_[2] = {-1, -1};
 };
+
+// Writes the tool's own text to standard output or error (STDOUT_FILENO,
+// STDERR_FILENO), also while another thread's import has them silenced.
+void write_visible(int stream, const std::string &text);
 
 }  // namespace render

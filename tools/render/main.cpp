@@ -1,6 +1,7 @@
-// vivavoru61-render: draws a mesh file, a scene file or the built-in scene
-// into a PNG image, with the library's frame sequence.
+// vivavoru61-render: draws mesh files, scene files or the built-in scene
+// into PNG images or an animated GIF, with the library's frame sequence.
 #include <fcntl.h>
+#include <stdlib.h>
 #include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -11,15 +12,23 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <memory>
+#include <mutex>
 #include <new>
 #include <optional>
 #include <vector>
 
-#include "demo_scene.h"
-#include "errors.h"
 #include "atomic_file.h"
+#include "batch.h"
+#include "demo_scene.h"
+#include "draw.h"
+#include "edges.h"
+#include "errors.h"
+#include "fit.h"
 #include "frame.h"
+#include "gif_output.h"
 #include "input_limits.h"
+#include "jobs.h"
 #include "mesh_import.h"
 #include "options.h"
 #include "png_output.h"
@@ -27,12 +36,32 @@
 #include "ramp.h"
 #include "scene.h"
 #include "scene_file.h"
+#include "thumbnail.h"
 #include "view.h"
 #include "vivavoru61.h"
-#include "vivavoru61_platform.h"
 
 namespace render {
 namespace {
+
+using clock = std::chrono::steady_clock;
+
+double ms_since(clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(clock::now() - start).count();
+}
+
+// A line on standard output; whole, when threads print at once, and shown
+// while another thread's import silences the stream.
+template <typename... Args>
+void print_line(const char *format, Args... args) {
+    char line[1024];
+    std::snprintf(line, sizeof line, format, args...);
+    std::fflush(stdout);
+    write_visible(STDOUT_FILENO, line);
+}
+
+// The supersampling when --aa is not given; see README.md for the
+// measurement that chose it.
+constexpr int default_aa = 2;
 
 bool is_scene_file(const std::string &path) {
     return path.size() > 4 && strcasecmp(path.c_str() + path.size() - 4, ".vvs") == 0;
@@ -75,8 +104,9 @@ void warn_about_idle_options(const Options &o, const displist *dl) {
     };
     for (const auto &[unused, name] : idle)
         if (unused)
-            std::fprintf(stderr, "vivavoru61-render: warning: %s has no effect in a %s view\n",
-                         name, perspective ? "perspective" : "parallel");
+            write_visible(STDERR_FILENO, std::string("vivavoru61-render: warning: ") + name +
+                                             " has no effect in a " +
+                                             (perspective ? "perspective" : "parallel") + " view\n");
 }
 
 // The centre and radius of a scene's points, for aiming the camera at it.
@@ -104,119 +134,255 @@ Bounds bounds_of(const displist *dl) {
 // Imports the mesh within the memory budget: a file that claims more than
 // it holds is refused by its header where the format has one, else by the
 // budget as soon as the importer asks for too much.
-void import_bounded(displist *dl, const Options &o, int32_t radius) {
-    check_header_claims(o.input);
+void import_bounded(displist *dl, const Options &o, const std::string &input, int32_t radius) {
+    check_header_claims(input);
     try {
         QuietImporter quiet;
-        import_mesh(dl, o.input, radius, o.z_up);
+        import_mesh(dl, input, radius, o.z_up.value_or(z_up_by_format(input)));
     } catch (const std::bad_alloc &) {
         int64_t budget = o.max_memory ? o.max_memory : default_memory_budget();
-        throw input_error(o.input, "the import needs more than the memory budget of " +
-                                       std::to_string(budget >> 20) + " MiB (--max-memory)");
+        throw input_error(input, "the import needs more than the memory budget of " +
+                                     std::to_string(budget >> 20) + " MiB (--max-memory)");
     }
 }
 
-// Create, size, angles, settings, then tables, points and objects.  Returns
-// the drawing settings a scene file stored.
-std::optional<DrawSettings> build_scene(Scene &scene, const Options &o) {
+// Where the frames look from.  A stored scene keeps its camera unless the
+// command line moves it.
+struct Camera {
+    int32_t rotation, elevation;
+    bool moved;
+};
+
+Camera camera_of(const Scene &scene, const Options &o) {
+    const bool kept = scene.from_file;
+    Camera c;
+    c.moved = !kept || o.rotate || o.elevate || o.distance || o.perspective || o.frames > 1 ||
+              o.fit.value_or(false);
+    c.rotation = o.rotate.value_or(kept ? scene.dl->rot_angle : default_rotation);
+    c.elevation = o.elevate.value_or(kept ? scene.dl->elev_angle : default_elevation);
+    return c;
+}
+
+// Create, size, angles, settings, then tables, points and objects; then the
+// framing, the supersampled size and the z-buffer.  Returns the drawing
+// settings of the picture.
+DrawSettings build_scene(Scene &scene, const Options &o, const std::string &input) {
+    auto start = clock::now();
     scene.dl = displist_create(nullptr);
     if (!scene.dl) throw std::bad_alloc();
     displist *dl = scene.dl;
     std::optional<DrawSettings> stored;
-    if (!o.input.empty()) check_readable(o.input);
-    if (is_scene_file(o.input)) {
-        stored = open_scene(dl, o.input);
+    if (!input.empty()) check_readable(input);
+    if (is_scene_file(input)) {
+        stored = open_scene(dl, input);
         scene.from_file = true;
         scene.bounds = bounds_of(dl);
         apply_settings(dl, o, scene.bounds, true);
     } else {
-        const int32_t radius = scene_radius(o, o.input.empty());
+        const int32_t radius = scene_radius(o, input.empty());
         scene.bounds.radius = radius;
         apply_settings(dl, o, scene.bounds, false);
         aim(dl, o, scene.bounds, o.rotate.value_or(default_rotation),
             o.elevate.value_or(default_elevation), true);
-        if (o.input.empty())
+        if (input.empty())
             build_demo_scene(dl, radius);
         else
-            import_bounded(dl, o, radius);
+            import_bounded(dl, o, input, radius);
     }
-    if (dl->flags & DL_ZBUFFER) {
-        // The z-buffer's planes are sized for the screen; the renderer's
-        // screen is its image.
-        platform_set_screen_size(dl->width, dl->height);
-        scene.zb = zbuffer_init(nullptr, dl->width, dl->height,
-                                draw_settings(o, stored).background);
-        if (!scene.zb || !scene.zb->color || !scene.zb->depth) throw std::bad_alloc();
-        dl->zbuffer = scene.zb;
+    if (o.stats)
+        print_line("%s: %d points, %d objects, read in %.2f ms\n",
+                    input.empty() ? "built-in scene" : input.c_str(), dl->point_count,
+                    dl->object_count, ms_since(start));
+    scene.width = dl->width;
+    scene.height = dl->height;
+
+    // Meshes fit by default; the built-in scene reaches beyond the view on
+    // purpose, and a scene file keeps its stored framing.
+    if (o.fit.value_or(!input.empty() && !scene.from_file)) {
+        const Camera c = camera_of(scene, o);
+        const auto angles = fit_angles(c.rotation, c.elevation, o.frames);
+        if (dl->flags & DL_PERSPECTIVE) {
+            // The eye keeps the distance it would have (and so the look of
+            // the perspective) and the lens zooms, unless the lens is given
+            // and the distance free: then the eye comes as near as fits.
+            const bool by_lens = !o.lens || o.distance;
+            const double d = by_lens ? eye_distance_radii(o, dl->lens) * scene.bounds.radius : 0;
+            Framing f = fit_framing(dl, scene.bounds.centre, angles, d, !o.lens);
+            // The device context's depth keys are exact only as near as the
+            // scene's scale was chosen for: the eye comes no farther.
+            if (!by_lens && !(dl->flags & DL_ZBUFFER))
+                f.eye_distance = std::min(f.eye_distance,
+                                          eye_distance_radii(o, dl->lens) * scene.bounds.radius);
+            scene.bounds.eye_distance = f.eye_distance;
+            scene.bounds.eye_shift[0] = f.shift_x;
+            scene.bounds.eye_shift[1] = f.shift_z;
+            if (f.lens) dl->lens = f.lens;
+        } else {
+            Framing f = fit_framing(dl, scene.bounds.centre, angles, 0, false);
+            if (!o.view_size) displist_set_view_size(dl, f.view_size);
+            if (!o.pan) displist_set_pan(dl, f.pan_x, f.pan_z);
+        }
     }
-    return stored;
+
+    // Supersampling within the library's largest window.
+    scene.aa = std::max(1, std::min(o.aa.value_or(default_aa),
+                                    8192 / std::max(scene.width, scene.height)));
+    displist_set_size(dl, scene.width * scene.aa, scene.height * scene.aa);
+    const DrawSettings draw = draw_settings(o, stored);
+    if (dl->flags & DL_ZBUFFER) attach_zbuffer(scene, draw.background);
+    return draw;
+}
+
+// The scene as drawn for frame 0, at the picture's size.
+void save_scene_of(Scene &scene, const Options &o, const Camera &c, const DrawSettings &draw,
+                   OutputFile &file) {
+    displist *dl = scene.dl;
+    aim(dl, o, scene.bounds, c.rotation, c.elevation, c.moved);
+    displist_set_size(dl, scene.width, scene.height);
+    save_scene(dl, draw, file);
+    displist_set_size(dl, scene.width * scene.aa, scene.height * scene.aa);
 }
 
 void print_stats(int frame, const FrameStats &s, double png_ms) {
-    std::printf("frame %d: %d points, %d plates, %d plates drawn, %d vectors drawn, "
+    print_line("frame %d: %d points, %d plates, %d plates drawn, %d vectors drawn, "
                 "%lld pixels written; before_paint %.2f ms, transform %.2f ms, "
                 "depth %.2f ms, shade %.2f ms, clip+draw %.2f ms, frame %.2f ms, png %.2f ms\n",
                 frame, s.points, s.plates, s.plates_drawn, s.vectors_drawn,
                 static_cast<long long>(s.pixels), s.before_paint, s.transform, s.depth,
                 s.shade, s.draw, s.total, png_ms);
-    std::fflush(stdout);
+}
+
+void store(OutputFile &file, const std::vector<uint8_t> &bytes) {
+    file.store(bytes.data(), bytes.size());
+}
+
+// The outputs of one input: its frames, or its one GIF, and its scene file.
+struct InputOutputs {
+    std::vector<OutputFile *> frames;
+    OutputFile *saved = nullptr;
+};
+
+// Registers the outputs of one input, before anything is drawn, so that a
+// target that cannot be written stops the work before it starts.
+InputOutputs register_outputs(OutputSet &set, const Options &o, const std::string &output) {
+    InputOutputs out;
+    if (is_gif(output))
+        out.frames.push_back(&set.add(output, ".gif"));
+    else
+        for (int f = 0; f < o.frames; ++f)
+            out.frames.push_back(&set.add(frame_file(output, f, o.frames), ".png"));
+    if (!o.save.empty()) out.saved = &set.add(o.save, ".vvs");
+    return out;
+}
+
+// One input, all its frames on `threads` threads, each with its own display
+// list.  A failing frame stops the others; the caller then commits none of
+// the input's outputs.
+void draw_input(const Options &o, const std::string &input, const InputOutputs &out,
+                int threads, bool show_progress) {
+    Scene scene;
+    const DrawSettings draw = build_scene(scene, o, input);
+    warn_about_idle_options(o, scene.dl);
+    const Camera c = camera_of(scene, o);
+    if (out.saved) save_scene_of(scene, o, c, draw, *out.saved);
+    Palette palette(draw.ramp);
+    std::unique_ptr<FeatureEdges> edges;
+    if (o.edges) edges = std::make_unique<FeatureEdges>(*scene.dl);
+
+    const int workers = std::max(1, std::min(threads, o.frames));
+    std::vector<std::unique_ptr<Drawer>> drawers;
+    for (int w = 0; w < workers; ++w)
+        drawers.push_back(std::make_unique<Drawer>(scene, w > 0, o, draw, palette, edges.get()));
+
+    const bool gif = out.frames.size() == 1 && o.frames > 1;
+    std::vector<Picture> gif_frames(gif ? o.frames : 0);
+    Progress progress(o.frames, show_progress && o.frames > 1);
+    auto frame = [&](int worker, int f) {
+        FrameStats stats;
+        Picture picture = drawers[worker]->draw(c.rotation + 360 * f / o.frames, c.elevation,
+                                                c.moved, o.stats ? &stats : nullptr);
+        auto png_start = clock::now();
+        if (gif)
+            gif_frames[f] = std::move(picture);
+        else
+            store(*out.frames[f], encode_png(picture, o.transparent, o.png_level));
+        if (o.stats) print_stats(f, stats, gif ? 0.0 : ms_since(png_start));
+    };
+    rethrow_first(run_jobs(workers, o.frames, frame, true, [&](int done) { progress.done(done); }));
+    if (gif) {
+        auto gif_start = clock::now();
+        store(*out.frames[0], encode_gif(gif_frames, o.delay, o.transparent));
+        if (o.stats) print_line("gif: %d frames in %.2f ms\n", o.frames, ms_since(gif_start));
+    }
+}
+
+// The message of a failed input, as the tool prints it.
+std::string reason(const std::exception_ptr &failure, const std::string &input) {
+    try {
+        std::rethrow_exception(failure);
+    } catch (const std::bad_alloc &) {
+        return (input.empty() ? "built-in scene" : input) + ": not enough memory";
+    } catch (const std::exception &e) {
+        return e.what();
+    }
 }
 
 int run(int argc, char **argv) {
     Options o = parse_options(argc, argv);
     if (o.help) {
-        std::fputs(usage_text(), stdout);
+        std::fputs(usage_text(*o.help), stdout);
         return 0;
     }
     if (o.version) {
         std::puts("vivavoru61-render " VIVAVORU61_VERSION_STRING);
         return 0;
     }
-
+    apply_thumbnail(o);
     limit_memory(o.max_memory);
+    const int threads = o.jobs > 0 ? o.jobs : default_jobs();
+    const bool terminal = isatty(STDERR_FILENO) && !(o.stats && isatty(STDOUT_FILENO));
+    const std::vector<std::string> names = output_names(o.inputs, o.output);
 
-    // Every output is known before anything is drawn, so a target that
-    // cannot be written stops the run before the work.
+    // Every output is known before anything is drawn.
     OutputSet outputs;
-    std::vector<OutputFile *> frames;
-    for (int f = 0; f < o.frames; ++f)
-        frames.push_back(&outputs.add(frame_file(o.output, f, o.frames), ".png"));
-    OutputFile *saved = o.save.empty() ? nullptr : &outputs.add(o.save, ".vvs");
+    if (o.inputs.size() <= 1) {
+        InputOutputs out = register_outputs(outputs, o, names[0]);
+        draw_input(o, o.inputs.empty() ? "" : o.inputs[0], out, threads, terminal);
+        outputs.commit();
+        return 0;
+    }
 
-    Scene scene;
-    const DrawSettings draw = draw_settings(o, build_scene(scene, o));
-    displist *dl = scene.dl;
-    warn_about_idle_options(o, dl);
-    Palette palette(draw.ramp);
-    FrameRenderer renderer(*dl, palette, draw.cull);
-    const bool zbuffered = (dl->flags & DL_ZBUFFER) != 0;
-    std::vector<uint32_t> canvas(zbuffered ? 0 : size_t(dl->width) * dl->height);
-
-    // A stored scene keeps its camera unless the command line moves it.
-    const bool kept = scene.from_file;
-    const bool moved = !kept || o.rotate || o.elevate || o.distance || o.perspective ||
-                       o.frames > 1;
-    const int32_t rotation = o.rotate.value_or(kept ? dl->rot_angle : default_rotation);
-    const int32_t elevation = o.elevate.value_or(kept ? dl->elev_angle : default_elevation);
-
-    Progress progress(o.frames, o.frames > 1 && isatty(STDERR_FILENO) &&
-                                    !(o.stats && isatty(STDOUT_FILENO)));
-    for (int f = 0; f < o.frames; ++f) {
-        aim(dl, o, scene.bounds, rotation + 360 * f / o.frames, elevation, moved);
-        FrameStats stats = zbuffered ? renderer.draw_zbuffer(o.stats)
-                                     : renderer.draw_device_context(canvas.data(),
-                                                                    draw.background, o.stats);
-        auto png_start = std::chrono::steady_clock::now();
-        const uint32_t *pixels = zbuffered ? scene.zb->color : canvas.data();
-        write_png(*frames[f], pixels, dl->width, dl->height, dl->width);
-        double png_ms = std::chrono::duration<double, std::milli>(
-                            std::chrono::steady_clock::now() - png_start).count();
-        if (f == 0 && saved) save_scene(dl, draw, *saved);
-        if (o.stats) print_stats(f, stats, png_ms);
-        progress.done(f + 1);
+    // A batch: each input on a thread of its own, every failure reported,
+    // the outputs of the inputs that succeeded put in place together.
+    const int n = static_cast<int>(o.inputs.size());
+    std::vector<InputOutputs> out(n);
+    JobResults results(n);
+    for (int i = 0; i < n; ++i) {
+        try {
+            out[i] = register_outputs(outputs, o, names[i]);
+        } catch (const input_error &) {
+            results[i] = std::current_exception();
+        }
+    }
+    Progress progress(n, terminal);
+    JobResults drawn = run_jobs(
+        threads, n,
+        [&](int, int i) {
+            if (!results[i]) draw_input(o, o.inputs[i], out[i], 1, false);
+        },
+        false, [&](int done) { progress.done(done); });
+    int failed = 0;
+    for (int i = 0; i < n; ++i) {
+        if (!results[i]) results[i] = drawn[i];
+        if (!results[i]) continue;
+        ++failed;
+        for (OutputFile *f : out[i].frames) outputs.drop(*f);
+        if (out[i].saved) outputs.drop(*out[i].saved);
+        std::fprintf(stderr, "vivavoru61-render: %s\n", reason(results[i], o.inputs[i]).c_str());
     }
     outputs.commit();
-    return 0;
+    if (failed) std::fprintf(stderr, "vivavoru61-render: %d of %d inputs failed\n", failed, n);
+    return failed ? exit_input_error : 0;
 }
 
 }  // namespace
@@ -234,6 +400,9 @@ int main(int argc, char **argv) {
         return exit_input_error;
     } catch (const std::bad_alloc &) {
         std::fprintf(stderr, "vivavoru61-render: not enough memory\n");
+        return exit_input_error;
+    } catch (const std::exception &e) {
+        std::fprintf(stderr, "vivavoru61-render: %s\n", e.what());
         return exit_input_error;
     }
 }

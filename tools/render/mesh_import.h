@@ -8,9 +8,9 @@
 
 namespace render {
 
-// Imports every mesh of the file into an empty display list: the importer
-// triangulates polygons (so every plate has three corners and fits the
-// default 44-byte record) and joins identical vertices; the renderer then
+// Imports every mesh of the file, placed by the file's node tree, into an
+// empty display list: the importer triangulates polygons (so every plate
+// has three corners and fits the default 44-byte record); the renderer
 // joins vertices that land on the same world point, so that plates share
 // their points.  Lines become vectors, single points are dropped.  The model
 // is centred on the world origin and scaled so that its bounding sphere has
@@ -18,5 +18,8 @@ namespace render {
 // Assimp's axes have y up; with z_up the file's z is taken as vertical.
 // Throws input_error naming the file.
 void import_mesh(displist *dl, const std::string &path, int32_t radius, bool z_up);
+
+// STL, 3MF and AMF files have z up by convention; the others y.
+bool z_up_by_format(const std::string &path);
 
 }  // namespace render

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <strings.h>
 
 #include "errors.h"
 #include "ramp.h"
@@ -11,47 +12,86 @@
 namespace render {
 namespace {
 
-const char usage[] =
-    "usage: vivavoru61-render [options] [INPUT]\n"
+const char usage_main[] =
+    "usage: vivavoru61-render [options] [INPUT...]\n"
     "\n"
-    "Renders INPUT, a mesh file (OBJ, PLY, STL, OFF, 3DS, ... anything Assimp\n"
-    "imports) or a scene file (.vvs), to a PNG image.  Without INPUT it renders\n"
-    "its built-in scene.\n"
+    "Renders each INPUT, a mesh file (OBJ, PLY, STL, 3MF, OFF, ... anything Assimp\n"
+    "imports) or a scene file (.vvs), to a PNG image; without INPUT, its built-in\n"
+    "scene.  Needs no display and no GPU.\n"
     "\n"
-    "  -o, --output FILE     PNG to write (default render.png); - for standard output\n"
+    "  -o, --output FILE     image to write (default render.png), - for standard\n"
+    "                        output; several inputs take DIR/ or a pattern with\n"
+    "                        {name} (default {name}.png)\n"
     "  -s, --size WxH        image size, 16..8192 each (default 800x600)\n"
     "  -r, --rotate DEG      rotation about the vertical axis, -360..360 (default 30)\n"
     "  -e, --elevate DEG     elevation of the view, -90..90 (default 25)\n"
-    "      --parallel        parallel view (the default)\n"
-    "      --perspective     perspective view\n"
-    "      --lens N          perspective lens, 20..1000; 100 shows 90 degrees (default 200)\n"
-    "      --distance R      eye distance in scene radii, 1.1..100 (default lens / 75)\n"
-    "      --view-size N     parallel view extent in world units, 500..50000 (default\n"
-    "                        2.2 scene radii: 8800 for the built-in scene, 39600 for a mesh)\n"
-    "      --pan X,Z         parallel pan in world units, -18500..18500 each\n"
-    "      --light AZ,EL     light azimuth -360..360 and elevation -90..90 (default 135,-45)\n"
-    "      --background RGB  background colour as RRGGBB (default 1c2026)\n"
-    "      --ramp RAMP       colours of the shade range, dark to light: grey, clay,\n"
-    "                        steel, heat, or RRGGBB:RRGGBB[:...] (default clay)\n"
-    "      --zbuffer         draw through the z-buffer (the default)\n"
-    "      --dc              draw through the device context, far to near\n"
-    "      --cull            skip back faces in the z-buffer too\n"
-    "      --z-up            the mesh's vertical axis is z (default y)\n"
-    "      --frames N        turntable of N images around the vertical axis, 1..3600\n"
-    "      --save FILE       store the rendered scene as a scene file (.vvs), with\n"
-    "                        the ramp, background and culling after the scene\n"
+    "      --frames N        turntable of N images, 1..3600: FILE_0000.png ..., or\n"
+    "                        one animated GIF when FILE ends in .gif (default 1)\n"
+    "  -j, --jobs N          threads for frames and inputs, 1..256 (default: cores)\n"
+    "      --thumbnail SIZE  a SIZE x SIZE thumbnail, 16..1024: fitted, transparent\n"
     "      --stats           print points, plates, pixels and stage times per frame\n"
-    "      --max-memory SIZE memory the importer may take, as 512M or 4G, 128M..1024G\n"
-    "                        (default half the machine's memory, at most 16G)\n"
-    "  -h, --help            show this text\n"
+    "  -h, --help[=GROUP]    this text, or GROUP: view, picture, output\n"
     "      --version         show the version\n"
     "\n"
-    "Options that have no effect in the view drawn (--lens and --distance in a\n"
-    "parallel view, --view-size and --pan in a perspective one) get a warning.\n"
-    "Every output is written to a temporary file and put in place only when all\n"
-    "of them are complete; a device or FIFO (/dev/stdout) is written directly.\n"
+    "Exit status: 0 success; 1 an input or output failed (a batch still draws\n"
+    "the other inputs); 2 bad command line.\n";
+
+const char usage_view[] =
+    "View options of vivavoru61-render:\n"
     "\n"
-    "Exit status: 0 success, 1 unreadable or bad input file, 2 bad command line.\n";
+    "      --fit             frame the model's projected bounds with a margin\n"
+    "                        (default for meshes; over all frames of a turntable)\n"
+    "      --no-fit          frame the bounding sphere instead\n"
+    "      --parallel        parallel view (the default)\n"
+    "      --perspective     perspective view\n"
+    "      --lens N          perspective lens, 20..1000, 100 shows 90 degrees\n"
+    "                        (default 200)\n"
+    "      --distance R      eye distance in scene radii, 1.1..100 (default: fitted,\n"
+    "                        without --fit lens / 75)\n"
+    "      --view-size N     parallel view extent in world units, 500..50000\n"
+    "                        (default: fitted, without --fit 2.2 radii: 8800 for\n"
+    "                        the built-in scene, 39600 for a mesh)\n"
+    "      --pan X,Z         parallel pan in world units, -18500..18500 each\n"
+    "                        (default: fitted, without --fit 0,0)\n"
+    "      --z-up            the mesh's vertical axis is z (default: STL, 3MF, AMF)\n"
+    "      --y-up            the mesh's vertical axis is y (default: other meshes)\n"
+    "      --light AZ,EL     light azimuth -360..360 and elevation -90..90\n"
+    "                        (default 135,-45)\n";
+
+const char usage_picture[] =
+    "Picture options of vivavoru61-render:\n"
+    "\n"
+    "      --background RGB  background colour as RRGGBB (default 1c2026)\n"
+    "      --transparent     RGBA, alpha 0 where nothing was drawn (default off)\n"
+    "      --ramp RAMP       colours of the shade range, dark to light: grey, clay,\n"
+    "                        steel, heat, or RRGGBB:RRGGBB[:...] (default clay)\n"
+    "      --aa N            anti-aliasing: draw N x N times larger and average each\n"
+    "                        N x N block (box filter), 1..8 (default 2; 1 is off)\n"
+    "      --edges [RGB]     outline the feature edges: creases over 30 degrees and\n"
+    "                        open borders (default off; colour default 101418)\n"
+    "      --zbuffer         draw through the z-buffer (the default)\n"
+    "      --dc              draw through the device context, far to near\n"
+    "      --cull            skip back faces in the z-buffer too\n";
+
+const char usage_output[] =
+    "Output options of vivavoru61-render:\n"
+    "\n"
+    "      --png-level N     PNG compression, 0..9 (default 1: fast; 9 is smallest)\n"
+    "      --delay MS        GIF frame delay, 20..10000 ms, steps of 10 (default 40)\n"
+    "      --save FILE       store the rendered scene as a scene file (.vvs), with\n"
+    "                        the ramp, background and culling after the scene\n"
+    "      --max-memory SIZE memory the importer may take, as 512M or 4G,\n"
+    "                        128M..1024G (default half the machine's memory,\n"
+    "                        at most 16G)\n"
+    "\n"
+    "Several inputs make a batch: each is drawn on its own, -o DIR/ writes\n"
+    "DIR/NAME.png, and a pattern replaces {name} with the input's name without\n"
+    "its extension.  A failing input is reported and the others still drawn.\n"
+    "Every output is written to a temporary file and put in place only when all\n"
+    "of them are complete (in a batch, all of the inputs that succeeded); a\n"
+    "device or FIFO (/dev/stdout) is written directly.  Options that have no\n"
+    "effect in the view drawn (--lens, --distance in a parallel view,\n"
+    "--view-size, --pan in a perspective one) get a warning.\n";
 
 // One option of the table: its names and whether it takes a value.
 struct Known {
@@ -68,7 +108,10 @@ const Known known[] = {
     {"ramp", 0, true},         {"zbuffer", 0, false},    {"dc", 0, false},
     {"cull", 0, false},        {"z-up", 0, false},       {"frames", 0, true},
     {"save", 0, true},         {"stats", 0, false},      {"help", 'h', false},
-    {"version", 0, false},     {"max-memory", 0, true},
+    {"version", 0, false},     {"fit", 0, false},        {"no-fit", 0, false},
+    {"y-up", 0, false},        {"transparent", 0, false}, {"aa", 0, true},
+    {"edges", 0, false},       {"jobs", 'j', true},      {"thumbnail", 0, true},
+    {"delay", 0, true},        {"png-level", 0, true},   {"max-memory", 0, true},
 };
 
 [[noreturn]] void bad_value(const std::string &option, const std::string &value,
@@ -166,8 +209,27 @@ void apply(Options &o, const std::string &name, const std::string &v) {
         o.device_context = name == "dc";
     } else if (name == "cull") {
         o.cull = true;
-    } else if (name == "z-up") {
-        o.z_up = true;
+    } else if (name == "z-up" || name == "y-up") {
+        o.z_up = name == "z-up";
+    } else if (name == "fit" || name == "no-fit") {
+        o.fit = name == "fit";
+    } else if (name == "transparent") {
+        o.transparent = true;
+    } else if (name == "aa") {
+        o.aa = int_in(name, v, 1, 8);
+    } else if (name == "edges") {
+        auto c = v.empty() ? std::optional<uint32_t>(default_edge_colour) : parse_colour(v);
+        if (!c) bad_value(name, v, "expected a colour RRGGBB");
+        o.edges = *c;
+    } else if (name == "jobs") {
+        o.jobs = int_in(name, v, 1, 256);
+    } else if (name == "thumbnail") {
+        o.thumbnail = int_in(name, v, 16, 1024);
+    } else if (name == "delay") {
+        o.delay = int_in(name, v, 20, 10000);
+        if (o.delay % 10 != 0) bad_value(name, v, "must be a multiple of 10");
+    } else if (name == "png-level") {
+        o.png_level = int_in(name, v, 0, 9);
     } else if (name == "frames") {
         o.frames = int_in(name, v, 1, 3600);
     } else if (name == "save") {
@@ -178,7 +240,8 @@ void apply(Options &o, const std::string &name, const std::string &v) {
     } else if (name == "stats") {
         o.stats = true;
     } else if (name == "help") {
-        o.help = true;
+        if (!usage_text(v)) bad_value(name, v, "expected view, picture or output");
+        o.help = v;
     } else if (name == "version") {
         o.version = true;
     }
@@ -198,7 +261,21 @@ const Known *find_short(char c) {
 
 }  // namespace
 
-const char *usage_text() { return usage; }
+const char *usage_text(const std::string &group) {
+    if (group.empty()) return usage_main;
+    if (group == "view") return usage_view;
+    if (group == "picture") return usage_picture;
+    if (group == "output") return usage_output;
+    return nullptr;
+}
+
+std::vector<std::string> option_names() {
+    std::vector<std::string> names;
+    for (const Known &k : known) names.push_back(k.long_name);
+    return names;
+}
+
+std::vector<std::string> help_groups() { return {"", "view", "picture", "output"}; }
 
 Options parse_options(int argc, const char *const *argv) {
     Options o;
@@ -206,9 +283,7 @@ Options parse_options(int argc, const char *const *argv) {
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         if (only_files || arg.size() < 2 || arg[0] != '-') {
-            if (!o.input.empty())
-                throw usage_error("more than one input file: " + o.input + " and " + arg);
-            o.input = arg;
+            o.inputs.push_back(arg);
             continue;
         }
         if (arg == "--") {
@@ -231,14 +306,29 @@ Options parse_options(int argc, const char *const *argv) {
             option = arg.size() == 2 ? find_short(arg[1]) : nullptr;
         }
         if (!option) throw usage_error("unknown option " + arg + " (see --help)");
+        if (std::string(option->long_name) == "edges" && !has_value && i + 1 < argc &&
+            parse_colour(argv[i + 1])) {
+            value = argv[++i];  // --edges takes a colour when one follows
+            has_value = true;
+        }
+        const bool optional_value = std::string(option->long_name) == "edges" ||
+                                    std::string(option->long_name) == "help";
         if (option->takes_value && !has_value) {
             if (i + 1 >= argc) throw usage_error("option " + arg + " needs a value");
             value = argv[++i];
-        } else if (!option->takes_value && has_value) {
+        } else if (!option->takes_value && has_value && !optional_value) {
             throw usage_error("option --" + std::string(option->long_name) + " takes no value");
         }
         apply(o, option->long_name, value);
     }
+    if (!o.save.empty() && o.inputs.size() > 1)
+        throw usage_error("--save takes one input, not a batch of " +
+                          std::to_string(o.inputs.size()));
+    if (o.thumbnail && o.frames > 1)
+        throw usage_error("--thumbnail draws one picture, not --frames " +
+                          std::to_string(o.frames));
+    if (is_gif(o.output) && o.frames < 2)
+        throw usage_error("an animated GIF (" + o.output + ") needs --frames 2 or more");
     if (o.stats && o.output == "-")
         throw usage_error("--stats: standard output takes the image (-o -)");
     if (o.frames > 1 && o.output == "-")
@@ -247,8 +337,12 @@ Options parse_options(int argc, const char *const *argv) {
     return o;
 }
 
+bool is_gif(const std::string &path) {
+    return path.size() > 4 && strcasecmp(path.c_str() + path.size() - 4, ".gif") == 0;
+}
+
 std::string frame_file(const std::string &output, int index, int frames) {
-    if (frames <= 1) return output;
+    if (frames <= 1 || is_gif(output)) return output;
     char number[16];
     std::snprintf(number, sizeof number, "_%04d", index);
     auto slash = output.find_last_of('/');

@@ -15,8 +15,8 @@ constexpr uint32_t default_background = 0x1c2026;
 // the command line gives none, a mesh or the built-in scene takes the
 // renderer's default.
 struct Options {
-    std::string input;                 // mesh or scene file; empty: built-in scene
-    std::string output = "render.png"; // with frames > 1 numbered: render_0000.png ...
+    std::vector<std::string> inputs;   // mesh or scene files; none: built-in scene
+    std::string output;                // empty: render.png, {name}.png for a batch
     std::string save;                  // scene file to write, empty: none
 
     std::optional<int> width, height;  // 16..8192 pixels
@@ -29,27 +29,47 @@ struct Options {
     std::optional<std::pair<int, int>> pan;    // world units, x and z (parallel)
     std::optional<std::pair<int, int>> light;  // azimuth, elevation in degrees
     std::optional<bool> device_context;        // --dc / --zbuffer
+    std::optional<bool> fit;           // --fit / --no-fit; default: meshes fit
+    std::optional<bool> z_up;          // --z-up / --y-up; default: by file format
 
     std::optional<uint32_t> background;  // 0x00RRGGBB; absent: as stored, else the default
     std::vector<uint32_t> ramp;        // colour stops, dark to light; empty: default
     bool cull = false;                 // z-buffer path: skip back faces too
     int64_t max_memory = 0;            // bytes the importer may take; 0: the default
-    bool z_up = false;                 // mesh axes: z up instead of y up
+    bool transparent = false;          // RGBA, alpha 0 where nothing was drawn
+    std::optional<int> aa;             // supersampling factor per axis, 1..8
+    std::optional<uint32_t> edges;     // outline colour of the feature edges
     int frames = 1;                    // turntable images, 1..3600
+    int delay = 40;                    // GIF frame delay in milliseconds
+    int png_level = 1;                 // zlib level of the PNG files, 0..9
+    int jobs = 0;                      // threads; 0: one per core
+    std::optional<int> thumbnail;      // square thumbnail of this size
     bool stats = false;
 
-    bool help = false;
+    std::optional<std::string> help;   // the group asked for ("" the first)
     bool version = false;
 };
+
+// The colour of --edges without a value.
+constexpr uint32_t default_edge_colour = 0x101418;
 
 // Reads argv[1..argc-1]; throws usage_error with a one-line reason.
 Options parse_options(int argc, const char *const *argv);
 
-// The text printed by --help.
-const char *usage_text();
+// The text printed by --help[=GROUP]; null for an unknown group.
+const char *usage_text(const std::string &group);
+
+// The long names of every option, for checking the help.
+std::vector<std::string> option_names();
+
+// The names of the help groups, in order, the first one being "".
+std::vector<std::string> help_groups();
 
 // The file name of frame `index` of `frames`: the output itself for a single
 // frame, otherwise the output with a four-digit number before its extension.
 std::string frame_file(const std::string &output, int index, int frames);
+
+// True when the name ends in .gif (any case): a turntable in one file.
+bool is_gif(const std::string &path);
 
 }  // namespace render

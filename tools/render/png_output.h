@@ -1,16 +1,16 @@
-// PNG files of 0x00RRGGBB pixel planes.
+// PNG files of pictures.
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
-#include "atomic_file.h"
+#include "picture.h"
 
 namespace render {
 
-// Writes width x height pixels, rows `stride` pixels apart, as an 8-bit RGB
-// PNG into the output (which the run commits with the others).  Throws
-// input_error naming the file.
-void write_png(OutputFile &file, const uint32_t *pixels, int32_t width, int32_t height,
-               int32_t stride);
+// The picture as PNG bytes: 8-bit RGB, or RGBA with `alpha`, unfiltered
+// rows.  `level` is zlib's, 0..9.
+std::vector<uint8_t> encode_png(const Picture &picture, bool alpha, int level);
 
 }  // namespace render

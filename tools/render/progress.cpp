@@ -1,6 +1,11 @@
 #include "progress.h"
 
+#include <unistd.h>
+
 #include <cstdio>
+#include <string>
+
+#include "input_limits.h"
 
 namespace render {
 
@@ -11,13 +16,14 @@ void Progress::done(int frames) {
     char bar[width + 1];
     for (int i = 0; i < width; ++i) bar[i] = i < filled ? '#' : '.';
     bar[width] = '\0';
-    std::fprintf(stderr, "\r[%s] %d/%d", bar, frames, total_);
-    std::fflush(stderr);
+    char line[96];
+    std::snprintf(line, sizeof line, "\r[%s] %d/%d", bar, frames, total_);
+    write_visible(STDERR_FILENO, line);
     drawn_ = true;
 }
 
 Progress::~Progress() {
-    if (drawn_) std::fputc('\n', stderr);
+    if (drawn_) write_visible(STDERR_FILENO, "\n");
 }
 
 }  // namespace render

@@ -12,6 +12,8 @@ namespace render {
 struct Bounds {
     double centre[3] = {0, 0, 0};
     double radius = 1;
+    double eye_distance = 0;  // perspective, world units; 0: from the radius
+    double eye_shift[2] = {0, 0};  // perspective: the eye moved right and up
 };
 
 // Owns the display list and the z-buffer; the display list only refers to
@@ -21,6 +23,8 @@ struct Scene {
     displist *dl = nullptr;
     Bounds bounds;
     bool from_file = false;  // settings come from a scene file
+    int32_t width = 0, height = 0;  // of the picture; the display list is aa times larger
+    int aa = 1;
 
     Scene() = default;
     Scene(const Scene &) = delete;

@@ -13,17 +13,17 @@ constexpr int32_t default_lens = 200;
 constexpr int32_t default_light_azimuth = 135;   // from the upper left ...
 constexpr int32_t default_light_elevation = -45; // ... and in front of the scene
 
-// Eye distance in scene radii: the scene fills about three quarters of the
-// shorter side, whose half shows 100 / lens units per unit of depth.
-double eye_distance(const Options &o, int32_t lens) {
-    return o.distance ? *o.distance : std::max(1.1, lens / 75.0);
-}
-
 constexpr int32_t parallel_mesh_radius = 18000;
 constexpr int32_t perspective_mesh_radius = 65536;
 constexpr double exact_key_distance = 46000;  // 46341^2 > INT32_MAX
 
 }  // namespace
+
+// The scene fills about three quarters of the shorter side, whose half
+// shows 100 / lens units per unit of depth.
+double eye_distance_radii(const Options &o, int32_t lens) {
+    return o.distance ? *o.distance : std::max(1.1, lens / 75.0);
+}
 
 int32_t scene_radius(const Options &o, bool built_in) {
     const bool perspective = o.perspective.value_or(false);
@@ -32,7 +32,7 @@ int32_t scene_radius(const Options &o, bool built_in) {
                              : parallel_mesh_radius;
     if (perspective && o.device_context.value_or(false)) {
         const double reach = built_in ? demo_scene_reach() : 1.0;
-        const double eye = eye_distance(o, o.lens.value_or(default_lens));
+        const double eye = eye_distance_radii(o, o.lens.value_or(default_lens));
         r = std::min(r, std::floor(exact_key_distance / (eye + reach)));
     }
     return static_cast<int32_t>(r);
@@ -76,12 +76,16 @@ void aim(displist *dl, const Options &o, const Bounds &b, int32_t rotation,
     // The view direction in world space is the inverse rotation of +vy:
     // (cos e sin r, cos e cos r, -sin e).  The eye stands back from the
     // centre against it.
-    double d = eye_distance(o, dl->lens) * b.radius;
+    double d = !o.distance && b.eye_distance > 0 ? b.eye_distance
+                                                 : eye_distance_radii(o, dl->lens) * b.radius;
     double sr = dl->rot_sin / 1000.0, cr = dl->rot_cos / 1000.0;
     double se = dl->elev_sin / 1000.0, ce = dl->elev_cos / 1000.0;
-    dl->eye_x = static_cast<int32_t>(std::lround(b.centre[0] - d * ce * sr));
-    dl->eye_y = static_cast<int32_t>(std::lround(b.centre[1] - d * ce * cr));
-    dl->eye_z = static_cast<int32_t>(std::lround(b.centre[2] + d * se));
+    // A shift moves the eye along the view's right (cos r, -sin r, 0) and
+    // up (sin e sin r, sin e cos r, cos e) axes.
+    const double right = b.eye_shift[0], up = b.eye_shift[1];
+    dl->eye_x = static_cast<int32_t>(std::lround(b.centre[0] - d * ce * sr + right * cr + up * se * sr));
+    dl->eye_y = static_cast<int32_t>(std::lround(b.centre[1] - d * ce * cr - right * sr + up * se * cr));
+    dl->eye_z = static_cast<int32_t>(std::lround(b.centre[2] + d * se + up * ce));
 }
 
 }  // namespace render

@@ -15,6 +15,10 @@ constexpr int32_t default_elevation = 25;
 // World units of the radius the built-in scene is laid out in.
 constexpr int32_t world_radius = 4000;
 
+// The perspective eye's distance from the centre without --fit, in radii of
+// the scene: --distance, else from the lens.
+double eye_distance_radii(const Options &o, int32_t lens);
+
 // World units of the radius the built-in scene or a mesh is scaled to for
 // the view of the options.  The built-in scene keeps world_radius.  A mesh
 // takes the largest the view allows, so that plates are many units across

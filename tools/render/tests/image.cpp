@@ -11,21 +11,48 @@ Image read_png(const std::string &path) {
     image.version = PNG_IMAGE_VERSION;
     Image out;
     if (!png_image_begin_read_from_file(&image, path.c_str())) return out;
-    image.format = PNG_FORMAT_RGB;
-    std::vector<uint8_t> rgb(PNG_IMAGE_SIZE(image));
-    if (!png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr)) return out;
+    out.has_alpha = (image.format & PNG_FORMAT_FLAG_ALPHA) != 0;
+    image.format = PNG_FORMAT_RGBA;
+    std::vector<uint8_t> rgba(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, rgba.data(), 0, nullptr)) return Image{};
     out.width = static_cast<int32_t>(image.width);
     out.height = static_cast<int32_t>(image.height);
     out.pixels.resize(size_t(out.width) * out.height);
-    for (size_t i = 0; i < out.pixels.size(); ++i)
-        out.pixels[i] = uint32_t{rgb[3 * i]} << 16 | uint32_t{rgb[3 * i + 1]} << 8 | rgb[3 * i + 2];
+    out.alpha.resize(out.pixels.size());
+    for (size_t i = 0; i < out.pixels.size(); ++i) {
+        const uint8_t *p = &rgba[4 * i];
+        out.pixels[i] = uint32_t{p[0]} << 16 | uint32_t{p[1]} << 8 | p[2];
+        out.alpha[i] = p[3];
+    }
     return out;
+}
+
+bool write_png(const std::string &path, const Image &image) {
+    std::vector<uint8_t> rgba(image.pixels.size() * 4);
+    for (size_t i = 0; i < image.pixels.size(); ++i) {
+        rgba[4 * i] = uint8_t(image.pixels[i] >> 16);
+        rgba[4 * i + 1] = uint8_t(image.pixels[i] >> 8);
+        rgba[4 * i + 2] = uint8_t(image.pixels[i]);
+        rgba[4 * i + 3] = image.alpha.empty() ? 255 : image.alpha[i];
+    }
+    png_image out;
+    std::memset(&out, 0, sizeof out);
+    out.version = PNG_IMAGE_VERSION;
+    out.width = uint32_t(image.width);
+    out.height = uint32_t(image.height);
+    out.format = image.has_alpha ? PNG_FORMAT_RGBA : PNG_FORMAT_RGB;
+    if (!image.has_alpha) {
+        for (size_t i = 0; i < image.pixels.size(); ++i)
+            std::memmove(&rgba[3 * i], &rgba[4 * i], 3);
+    }
+    return png_image_write_to_file(&out, path.c_str(), 0, rgba.data(), 0, nullptr) != 0;
 }
 
 int64_t differing_pixels(const Image &a, const Image &b) {
     if (a.width != b.width || a.height != b.height) return -1;
     int64_t n = 0;
-    for (size_t i = 0; i < a.pixels.size(); ++i) n += a.pixels[i] != b.pixels[i];
+    for (size_t i = 0; i < a.pixels.size(); ++i)
+        n += a.pixels[i] != b.pixels[i] || a.alpha[i] != b.alpha[i];
     return n;
 }
 

@@ -8,13 +8,20 @@
 struct Image {
     int32_t width = 0, height = 0;
     std::vector<uint32_t> pixels;  // 0x00RRGGBB, row after row
+    std::vector<uint8_t> alpha;    // per pixel, 255 for an RGB file
+    bool has_alpha = false;        // the file is RGBA
     uint32_t at(int32_t x, int32_t y) const { return pixels[size_t(y) * width + x]; }
+    uint8_t alpha_at(int32_t x, int32_t y) const { return alpha[size_t(y) * width + x]; }
 };
 
 // The image, or an empty one (width 0) when the file is no readable PNG.
 Image read_png(const std::string &path);
 
-// How many pixels differ between two images of the same size.
+// Writes the image as a PNG (RGBA when it has alpha); false on failure.
+bool write_png(const std::string &path, const Image &image);
+
+// How many pixels (colour or alpha) differ between two images of the same
+// size; -1 for different sizes.
 int64_t differing_pixels(const Image &a, const Image &b);
 
 // Pixels inside the picture of an object: not `background`, nor within

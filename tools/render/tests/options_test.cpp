@@ -29,8 +29,8 @@ std::string refusal(std::initializer_list<const char *> args) {
 
 TEST(RenderOptions, DefaultsLeaveEveryViewSettingOpen) {
     Options o = parse({});
-    EXPECT_EQ(o.input, "");
-    EXPECT_EQ(o.output, "render.png");
+    EXPECT_TRUE(o.inputs.empty());
+    EXPECT_EQ(o.output, "");  // render.png, or {name}.png for a batch
     EXPECT_FALSE(o.width || o.rotate || o.elevate || o.perspective || o.lens || o.distance ||
                  o.view_size || o.pan || o.light || o.device_context);
     EXPECT_EQ(o.frames, 1);
@@ -42,7 +42,7 @@ TEST(RenderOptions, ValuesAreStoredAsGiven) {
                        "100,-200", "--light", "90,-30", "--background", "ff8000", "--ramp",
                        "000000:ffffff", "--dc", "--frames", "12", "--save", "s.vvs", "--stats",
                        "--max-memory", "3G"});
-    EXPECT_EQ(o.input, "mesh.obj");
+    EXPECT_EQ(o.inputs, std::vector<std::string>{"mesh.obj"});
     EXPECT_EQ(o.output, "out.png");
     EXPECT_EQ(*o.width, 1024);
     EXPECT_EQ(*o.height, 768);
@@ -87,7 +87,13 @@ TEST(RenderOptions, RefusalsNameTheOptionAndTheRange) {
         {{"-x"}, "unknown option -x (see --help)"},
         {{"--output"}, "option --output needs a value"},
         {{"--stats=yes"}, "option --stats takes no value"},
-        {{"a.obj", "b.obj"}, "more than one input file: a.obj and b.obj"},
+        {{"a.obj", "b.obj", "--save", "s.vvs"}, "--save takes one input, not a batch of 2"},
+        {{"--thumbnail", "64", "--frames", "3"}, "--thumbnail draws one picture, not --frames 3"},
+        {{"-o", "a.gif"}, "an animated GIF (a.gif) needs --frames 2 or more"},
+        {{"--aa", "9"}, "--aa 9: must be 1..8"},
+        {{"--delay", "45"}, "--delay 45: must be a multiple of 10"},
+        {{"--edges=red"}, "--edges red: expected a colour RRGGBB"},
+        {{"--help=colours"}, "--help colours: expected view, picture or output"},
         {{"--max-memory", "64M"}, "--max-memory 64M: must be 128M..1024G"},
         {{"--max-memory", "4096"}, "--max-memory 4096: expected a size such as 512M or 4G"},
         {{"-o", "-", "--frames", "2"}, "--frames 2: standard output takes a single image"},

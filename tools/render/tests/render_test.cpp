@@ -225,7 +225,11 @@ TEST_F(Render, BadInputGetsOneMessageAStatusAndNoOutput) {
           "ply\nformat binary_little_endian 1.0\nelement vertex 100000000\n"
           "property float x\nproperty float y\nproperty float z\nelement face 1\n"
           "property list uchar int vertex_indices\nend_header\n" + std::string(64, '\0'));
-    spill(file("sphere.obj"), icosphere_obj(100));
+    // Two million faces on four vertices: their import needs more than the
+    // smallest budget, though the file is small.
+    std::string faces = "v 0 0 0\nv 1 0 0\nv 0 1 0\nv 0 0 1\n";
+    for (int i = 0; i < 1000000; ++i) faces += "f 1 2 3\nf 1 3 4\n";
+    spill(file("faces.obj"), faces);
     fs::create_directory(file("folder.obj"));
     fs::create_directory(file("sub"));
     fs::create_symlink("scene.vvs", file("alias.png"));
@@ -260,8 +264,8 @@ TEST_F(Render, BadInputGetsOneMessageAStatusAndNoOutput) {
          "vertices and 6 faces, more than a file of 309 bytes holds"},
         {"claims.dat --max-memory 1G", 1,  // no header check: the budget stops it at once
          "claims.dat: the import needs more than the memory budget of 1024 MiB (--max-memory)"},
-        {"sphere.obj --max-memory 128M", 1,
-         "sphere.obj: the import needs more than the memory budget of 128 MiB (--max-memory)"},
+        {"faces.obj --max-memory 128M", 1,
+         "faces.obj: the import needs more than the memory budget of 128 MiB (--max-memory)"},
         {"short.vvs", 1,
          "short.vvs: truncated scene file: 100 bytes, too short for the header and the point "
          "count"},
