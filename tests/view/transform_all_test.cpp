@@ -19,13 +19,18 @@
 
 namespace {
 
+// A whole number from lo to hi.
+struct picker {
+    std::mt19937 rng;
+    int32_t operator()(int64_t lo, int64_t hi) {
+        return static_cast<int32_t>(lo + static_cast<int64_t>(rng() % uint64_t(hi - lo + 1)));
+    }
+};
+
 TEST(TransformAll, AgreesWithThePointByPointTransformation) {
     displist *dl = displist_create(nullptr);
     ASSERT_NE(dl, nullptr);
-    std::mt19937 rng(7);
-    auto pick = [&](int64_t lo, int64_t hi) {
-        return static_cast<int32_t>(lo + static_cast<int64_t>(rng() % uint64_t(hi - lo + 1)));
-    };
+    picker pick{std::mt19937(7)};
     const int32_t reaches[] = {3000, 600000, 40000000, INT32_MAX};
     const int32_t n = 400;
     ASSERT_EQ(point_init(&dl->points, n), 1);
@@ -76,10 +81,7 @@ TEST(TransformAll, AgreesWithThePointByPointTransformation) {
 TEST(TransformAll, BlockFormAgreesOnEveryInstructionSet) {
     displist *dl = displist_create(nullptr);
     ASSERT_NE(dl, nullptr);
-    std::mt19937 rng(61);
-    auto pick = [&](int64_t lo, int64_t hi) {
-        return static_cast<int32_t>(lo + static_cast<int64_t>(rng() % uint64_t(hi - lo + 1)));
-    };
+    picker pick{std::mt19937(61)};
     const int32_t n = 1000;  // blocks and a part block
     ASSERT_EQ(point_init(&dl->points, n), 1);
     std::vector<point_rec> single(n), first(n);
