@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace bench {
@@ -85,29 +86,60 @@ void zbuffer_reset_bench(benchmark::State &state) {
     zbuffer_destroy(&zb);
 }
 
-// One polygon over the whole surface, each pass a unit nearer so that every
-// pixel is written.
+// The three polygon modes on the same polygons.  Fill and border passes come
+// a unit nearer each time; mask passes a unit farther, over a first pass
+// filled at the start, since mask mode changes only pixels the polygon lies
+// behind.  So every pass writes every pixel in every mode.
+enum Mode : int64_t { mode_fill, mode_border, mode_mask };
+const char *const mode_names[] = {"zbuffer_poly", "zbuffer_poly_border", "zbuffer_poly_mask"};
+
+void draw(zbuffer *zb, const zb_vertex *v, int32_t n, Mode mode) {
+    switch (mode) {
+    case mode_fill:
+        zbuffer_poly(zb, v, n, 0x808080u);
+        break;
+    case mode_border:
+        zbuffer_poly_border(zb, v, n, 0x808080u, 0x404040u);
+        break;
+    case mode_mask:
+        zbuffer_poly_border_and_mask(zb, v, n, 0x000080u, 0, 0xffff00);
+        break;
+    }
+}
+
+// One polygon over the whole surface.
 void zbuffer_poly_full(benchmark::State &state) {
+    const Mode mode = Mode(state.range(0));
     zbuffer *zb = fresh_surface();
     int32_t base = full_screen_depth;
     const int32_t d1 = full_screen_depth_range;
+    auto quad = [&](zb_vertex q[4]) {
+        q[0] = vertex(0, 0, base);
+        q[1] = vertex(screen_width - 1, 0, base + d1);
+        q[2] = vertex(screen_width - 1, screen_height, base + d1);
+        q[3] = vertex(0, screen_height, base);
+    };
+    zb_vertex q[4];
+    if (mode == mode_mask) {
+        quad(q);
+        zbuffer_poly(zb, q, 4, 0x808080u);
+    }
+    const int32_t step = mode == mode_mask ? 1 : -1;
     for (auto _ : state) {
-        zb_vertex quad[4] = {vertex(0, 0, base), vertex(screen_width - 1, 0, base + d1),
-                             vertex(screen_width - 1, screen_height, base + d1),
-                             vertex(0, screen_height, base)};
-        zbuffer_poly(zb, quad, 4, 0x808080u);
-        --base;
+        base += step;
+        quad(q);
+        draw(zb, q, 4, mode);
         benchmark::ClobberMemory();
     }
     const int64_t pixels = int64_t(screen_width) * screen_height;
     state.SetItemsProcessed(int64_t(state.iterations()) * pixels);
-    state.counters["pixels"] = double(pixels);
     zbuffer_destroy(&zb);
 }
 
 // The surface tiled with right triangles of the given leg, two per square.
 void zbuffer_poly_small(benchmark::State &state) {
     const int32_t leg = int32_t(state.range(0));
+    const Mode mode = Mode(state.range(1));
     zbuffer *zb = fresh_surface();
     std::vector<zb_vertex> tris;
     for (int32_t y = 0; y + leg <= screen_height; y += leg)
@@ -126,11 +158,12 @@ void zbuffer_poly_small(benchmark::State &state) {
     int64_t covered = 0;
     for (int64_t i = 0; i < int64_t(screen_width) * screen_height; ++i)
         covered += zb->depth[i] != ZB_EMPTY_DEPTH;
+    const int32_t step = mode == mode_mask ? 1 : -1;
     for (auto _ : state) {
         for (zb_vertex &v : tris)
-            --v.depth;  // every pass nearer
+            v.depth += step;
         for (size_t t = 0; t < count; ++t)
-            zbuffer_poly(zb, &tris[3 * t], 3, 0x808080u);
+            draw(zb, &tris[3 * t], 3, mode);
         benchmark::ClobberMemory();
     }
     state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(count));
@@ -251,11 +284,16 @@ void sqrt_int_bench(benchmark::State &state) {
 
 void register_library() {
     benchmark::RegisterBenchmark("lib/zbuffer_reset", zbuffer_reset_bench)->UseRealTime();
-    benchmark::RegisterBenchmark("lib/zbuffer_poly/full_screen", zbuffer_poly_full)->UseRealTime();
-    for (int leg : {32, 8, 2})
-        benchmark::RegisterBenchmark("lib/zbuffer_poly/triangles_leg", zbuffer_poly_small)
-            ->Arg(leg)
+    for (Mode mode : {mode_fill, mode_border, mode_mask}) {
+        const std::string name = std::string("lib/") + mode_names[mode];
+        benchmark::RegisterBenchmark((name + "/full_screen").c_str(), zbuffer_poly_full)
+            ->Arg(mode)
             ->UseRealTime();
+        for (int leg : {32, 8, 2})
+            benchmark::RegisterBenchmark((name + "/triangles_leg").c_str(), zbuffer_poly_small)
+                ->Args({leg, mode})
+                ->UseRealTime();
+    }
     benchmark::RegisterBenchmark("lib/zbuffer_poly_line", zbuffer_poly_line_bench)->UseRealTime();
     for (int32_t n : point_table_sizes)
         benchmark::RegisterBenchmark("lib/transform_point_all", transform_point_all)

@@ -4,6 +4,7 @@
 #include <assimp/postprocess.h>
 #include <assimp/scene.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <map>
@@ -128,8 +129,43 @@ WorldMesh to_world(const Mesh &mesh, const std::string &name, int32_t radius) {
     return out;
 }
 
-WorldMesh load_source(const std::string &name, const std::string &source,
-                      int32_t radius, std::string *error) {
+WorldMesh screen_grid(const View &view, int32_t columns) {
+    WorldMesh out;
+    out.turns = false;
+    const int32_t rows = std::max(1, int32_t(std::lround(double(columns) * view.height / view.width)));
+    // Half the window in view units at the mesh centre's depth, a little
+    // more so that the outer squares are cut by the sides.
+    const double scale = 1.01 * 200.0 * view.distance / (double(view.lens) * std::min(view.width, view.height));
+    const double half_x = scale * view.width / 2, half_z = scale * view.height / 2;
+    // The view's right and up axes in world units (see camera_for).
+    Camera c = camera_for(view, first_rotation);
+    const double right[3] = {c.rot_cos / 1000.0, -c.rot_sin / 1000.0, 0};
+    const double up[3] = {c.elev_sin * double(c.rot_sin) / 1e6, c.elev_sin * double(c.rot_cos) / 1e6,
+                          c.elev_cos / 1000.0};
+    for (int32_t j = 0; j <= rows; ++j)
+        for (int32_t i = 0; i <= columns; ++i) {
+            double r = -half_x + 2 * half_x * i / columns, u = -half_z + 2 * half_z * j / rows;
+            for (int k = 0; k < 3; ++k)
+                out.points.push_back(int32_t(std::lround(r * right[k] + u * up[k])));
+        }
+    for (int32_t j = 0; j < rows; ++j)
+        for (int32_t i = 0; i < columns; ++i) {
+            // Counter-clockwise as the eye sees them: right, then up.
+            uint32_t a = uint32_t(j * (columns + 1) + i), b = a + 1;
+            uint32_t d = a + uint32_t(columns + 1), e = d + 1;
+            out.triangles.insert(out.triangles.end(), {a, b, d, b, e, d});
+        }
+    return out;
+}
+
+WorldMesh load_source(const std::string &name, const std::string &source, const View &view,
+                      std::string *error) {
+    if (source.rfind("grid:", 0) == 0) {
+        WorldMesh grid = screen_grid(view, std::atoi(source.c_str() + 5));
+        grid.name = name;
+        return grid;
+    }
+    const int32_t radius = view.radius;
     Mesh mesh;
     if (source.rfind("ico:", 0) == 0)
         mesh = icosphere(std::atoi(source.c_str() + 4));

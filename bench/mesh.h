@@ -2,6 +2,8 @@
 // Assimp or generated as icospheres, then turned into integer world units.
 #pragma once
 
+#include "view.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -21,6 +23,7 @@ struct WorldMesh {
     std::string name;
     std::vector<int32_t> points;        // x, y, z per point
     std::vector<uint32_t> triangles;    // as in Mesh
+    bool turns = true;                  // false: every frame at first_rotation
     size_t triangle_count() const { return triangles.size() / 3; }
     size_t point_count() const { return points.size() / 3; }
 };
@@ -36,10 +39,22 @@ Mesh icosphere(int subdivisions);
 
 WorldMesh to_world(const Mesh &mesh, const std::string &name, int32_t radius);
 
+// A flat grid of columns x rows squares, two triangles each, facing the eye
+// of the first frame at the mesh centre and reaching just past every side of
+// the window: a screen-filling frame.  rows keeps the squares square.  It
+// does not turn from frame to frame.
+WorldMesh screen_grid(const View &view, int32_t columns);
+
 // A mesh source as the command line names it: "ico:N" for an icosphere of N
-// subdivisions, anything else a file path.  The child processes of the peer
-// renderers rebuild the same mesh from the same text.
-WorldMesh load_source(const std::string &name, const std::string &source,
-                      int32_t radius, std::string *error);
+// subdivisions, "grid:N" for the screen grid of N columns, anything else a
+// file path.  The child processes of the peer renderers rebuild the same
+// mesh from the same text and view.
+WorldMesh load_source(const std::string &name, const std::string &source, const View &view,
+                      std::string *error);
+
+// The rotation (degrees) of frame k of a run.
+inline int32_t frame_rotation(const WorldMesh &mesh, int32_t k) {
+    return first_rotation + (mesh.turns ? k : 0);
+}
 
 }  // namespace bench

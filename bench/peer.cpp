@@ -53,7 +53,8 @@ void load_projection(const View &view) {
     glLoadMatrixd(p);
 }
 
-void load_modelview(const Camera &c) {
+// The modelview matrix (column-major) of the library's camera.
+void modelview(const Camera &c, double m[16]) {
     // Rows of the library's rotation (units of 1/1000000), as in its
     // transformation: vx = (a rc - b rs), t = (a rs + b rc), vy = t ec - c es,
     // vz = t es + c ec.
@@ -65,7 +66,7 @@ void load_modelview(const Camera &c) {
     const double *rows[3] = {vx, vz, vy};
     const double sign[3] = {1, 1, -1};
     double eye[3] = {double(c.eye_x), double(c.eye_y), double(c.eye_z)};
-    double m[16] = {};
+    std::fill(m, m + 16, 0.0);
     for (int r = 0; r < 3; ++r) {
         double t = 0;
         for (int k = 0; k < 3; ++k) {
@@ -75,17 +76,32 @@ void load_modelview(const Camera &c) {
         m[12 + r] = -t;
     }
     m[15] = 1;
+}
+
+void load_modelview(const Camera &c) {
+    double m[16];
+    modelview(c, m);
     glMatrixMode(GL_MODELVIEW);
     glLoadMatrixd(m);
+}
+
+// The library's light (azimuth 30, elevation -45) in eye space: toward the
+// viewer, right and up.
+void eye_light(double out[3]) {
+    double e = -45 * 0.017453292522222223, a = 30 * 0.017453292522222223;
+    out[0] = std::cos(e) * std::cos(a);
+    out[1] = std::cos(e) * std::sin(a);
+    out[2] = -std::sin(e);
 }
 
 }  // namespace
 
 int peer_child_main(const std::string &name, const std::string &source, const std::string &path,
-                    const std::string &picture, const View &view, const TimingPlan &plan) {
+                    const std::string &picture, const View &view, PeerShading shading,
+                    const TimingPlan &plan) {
     std::ofstream report(path);
     std::string error;
-    WorldMesh mesh = load_source(name, source, view.radius, &error);
+    WorldMesh mesh = load_source(name, source, view, &error);
     if (mesh.triangles.empty()) {
         report << "error " << error << "\n";
         return 1;
@@ -100,8 +116,9 @@ int peer_child_main(const std::string &name, const std::string &source, const st
 
     // Unindexed triangles with one face normal per corner: what flat shading
     // with fixed-function lighting needs, kept in a buffer object.
-    std::vector<float> data;
+    std::vector<float> data, normals;
     data.reserve(mesh.triangle_count() * 18);
+    normals.reserve(mesh.triangle_count() * 3);
     for (size_t t = 0; t < mesh.triangle_count(); ++t) {
         double p[3][3];
         for (int k = 0; k < 3; ++k)
@@ -118,6 +135,8 @@ int peer_child_main(const std::string &name, const std::string &source, const st
         double len = std::sqrt(nrm[0] * nrm[0] + nrm[1] * nrm[1] + nrm[2] * nrm[2]);
         if (len == 0)
             len = 1;
+        for (int a = 0; a < 3; ++a)
+            normals.push_back(float(nrm[a] / len));
         for (int k = 0; k < 3; ++k) {
             for (int a = 0; a < 3; ++a)
                 data.push_back(float(p[k][a]));
@@ -135,6 +154,20 @@ int peer_child_main(const std::string &name, const std::string &source, const st
     glVertexPointer(3, GL_FLOAT, 6 * sizeof(float), nullptr);
     glNormalPointer(GL_FLOAT, 6 * sizeof(float), reinterpret_cast<void *>(3 * sizeof(float)));
 
+    // Per-face colours computed on the CPU: one grey per corner, in a buffer
+    // object rewritten every frame.
+    const bool cpu = shading == PeerShading::cpu_colours;
+    std::vector<uint32_t> colours;
+    GLuint colour_buffer = 0;
+    if (cpu) {
+        colours.assign(mesh.triangle_count() * 3, 0);
+        glGenBuffers(1, &colour_buffer);
+        glBindBuffer(GL_ARRAY_BUFFER, colour_buffer);
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(colours.size() * 4), nullptr, GL_STREAM_DRAW);
+        glEnableClientState(GL_COLOR_ARRAY);
+        glColorPointer(4, GL_UNSIGNED_BYTE, 0, nullptr);
+    }
+
     glViewport(0, 0, view.width, view.height);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
@@ -142,15 +175,16 @@ int peer_child_main(const std::string &name, const std::string &source, const st
     glCullFace(GL_BACK);
     glFrontFace(GL_CCW);
     glShadeModel(GL_FLAT);
-    glEnable(GL_LIGHTING);
-    glEnable(GL_LIGHT0);
+    if (!cpu) {
+        glEnable(GL_LIGHTING);
+        glEnable(GL_LIGHT0);
+    }
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
-    // The library's light (azimuth 30, elevation -45) in eye space: toward
-    // the viewer, right and up.  Shades 32..255 of the library's grey ramp.
-    double e = -45 * 0.017453292522222223, a = 30 * 0.017453292522222223;
-    GLfloat light[4] = {float(std::cos(e) * std::cos(a)), float(std::cos(e) * std::sin(a)),
-                        float(-std::sin(e)), 0};
+    // Shades 32..255 of the library's grey ramp.
+    double eye_l[3];
+    eye_light(eye_l);
+    GLfloat light[4] = {float(eye_l[0]), float(eye_l[1]), float(eye_l[2]), 0};
     glLightfv(GL_LIGHT0, GL_POSITION, light);
     GLfloat ambient[4] = {32 / 255.f, 32 / 255.f, 32 / 255.f, 1};
     GLfloat diffuse[4] = {223 / 255.f, 223 / 255.f, 223 / 255.f, 1};
@@ -165,30 +199,54 @@ int peer_child_main(const std::string &name, const std::string &source, const st
     glClearDepth(1.0);
     load_projection(view);
 
-    const GLsizei corners = GLsizei(mesh.triangle_count() * 3);
-    auto frame = [&](int32_t rotation) {
+    const GLsizei all_corners = GLsizei(mesh.triangle_count() * 3);
+    auto frame = [&](int32_t rotation, GLsizei corners) {
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        load_modelview(camera_for(view, rotation));
+        Camera camera = camera_for(view, rotation);
+        load_modelview(camera);
+        if (cpu && corners > 0) {
+            // The eye-space light turned back into world axes once, then
+            // one dot product per face: GL's lighting formula for a
+            // directional light, ambient 32 and diffuse 223.
+            double m[16], l[3];
+            modelview(camera, m);
+            for (int k = 0; k < 3; ++k)
+                l[k] = m[k * 4] * eye_l[0] + m[k * 4 + 1] * eye_l[1] + m[k * 4 + 2] * eye_l[2];
+            const size_t faces = mesh.triangle_count();
+            for (size_t t = 0; t < faces; ++t) {
+                const float *n = &normals[3 * t];
+                double d = std::max(0.0, n[0] * l[0] + n[1] * l[1] + n[2] * l[2]);
+                uint32_t g = uint32_t(std::lround(std::min(255.0, 32 + 223 * d)));
+                uint32_t c = g * 0x010101u | 0xff000000u;
+                colours[3 * t] = colours[3 * t + 1] = colours[3 * t + 2] = c;
+            }
+            glBindBuffer(GL_ARRAY_BUFFER, colour_buffer);
+            glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(colours.size() * 4), colours.data());
+        }
         glDrawArrays(GL_TRIANGLES, 0, corners);
         glFinish();
     };
+    auto time_frames = [&](GLsizei corners) {
+        FrameTimes times;
+        for (int k = 0; k < plan.warm_up; ++k)
+            frame(frame_rotation(mesh, k), corners);
+        auto start = std::chrono::steady_clock::now();
+        for (int k = 0; k < plan.max_frames; ++k) {
+            auto t0 = std::chrono::steady_clock::now();
+            frame(frame_rotation(mesh, k), corners);
+            auto t1 = std::chrono::steady_clock::now();
+            times.ms.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+            double total = std::chrono::duration<double>(t1 - start).count();
+            if (k + 1 >= plan.min_frames && total >= plan.min_seconds)
+                break;
+        }
+        return times;
+    };
+    FrameTimes times = time_frames(all_corners);
+    FrameTimes fixed = time_frames(0);
 
-    FrameTimes times;
-    for (int k = 0; k < plan.warm_up; ++k)
-        frame(first_rotation + k);
-    auto start = std::chrono::steady_clock::now();
-    for (int k = 0; k < plan.max_frames; ++k) {
-        auto t0 = std::chrono::steady_clock::now();
-        frame(first_rotation + k);
-        auto t1 = std::chrono::steady_clock::now();
-        times.ms.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
-        double total = std::chrono::duration<double>(t1 - start).count();
-        if (k + 1 >= plan.min_frames && total >= plan.min_seconds)
-            break;
-    }
-
-    // Frame 0 once more, read back as view depth for the coverage check.
-    frame(first_rotation);
+    // Frame 0 once more, read back as view depth and grey for the checks.
+    frame(first_rotation, all_corners);
     std::vector<float> depth(size_t(view.width) * view.height);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, view.width, view.height, GL_DEPTH_COMPONENT, GL_FLOAT, depth.data());
@@ -212,21 +270,33 @@ int peer_child_main(const std::string &name, const std::string &source, const st
     report << "frames";
     for (double ms : times.ms)
         report << " " << ms;
+    report << "\nfixed";
+    for (double ms : fixed.ms)
+        report << " " << ms;
     report << "\n";
+    std::vector<uint8_t> grey(size_t(view.width) * view.height);
+    for (size_t i = 0; i < grey.size(); ++i)
+        grey[i] = pixels[4 * i];
+    std::ofstream(path + ".grey", std::ios::binary)
+        .write(reinterpret_cast<const char *>(grey.data()), std::streamsize(grey.size()));
     std::ofstream(path + ".depth", std::ios::binary)
         .write(reinterpret_cast<const char *>(view_depth.data()),
                std::streamsize(view_depth.size() * sizeof(float)));
     glDeleteBuffers(1, &buffer);
+    if (cpu)
+        glDeleteBuffers(1, &colour_buffer);
     OSMesaDestroyContext(ctx);
     return 0;
 }
 
 PeerRun run_peer(const std::string &self, const std::vector<std::string> &env,
-                 const std::string &name, const std::string &source, const std::string &dir,
-                 const std::string &picture, const TimingPlan &plan) {
+                 PeerShading shading, const View &view, const std::string &name,
+                 const std::string &source, const std::string &dir, const std::string &picture,
+                 const TimingPlan &plan) {
     PeerRun run;
     std::string path = dir + "/" + name + "-peer.txt";
-    std::remove(path.c_str());
+    for (const char *suffix : {"", ".depth", ".grey"})
+        std::remove((path + suffix).c_str());
 
     std::vector<std::string> envs;
     for (char **e = environ; *e; ++e) {
@@ -250,7 +320,11 @@ PeerRun run_peer(const std::string &self, const std::vector<std::string> &env,
                                      "--out=" + path,
                                      "--min-frames=" + std::to_string(plan.min_frames),
                                      "--max-frames=" + std::to_string(plan.max_frames),
-                                     "--min-seconds=" + std::to_string(plan.min_seconds)};
+                                     "--min-seconds=" + std::to_string(plan.min_seconds),
+                                     "--width=" + std::to_string(view.width),
+                                     "--height=" + std::to_string(view.height)};
+    if (shading == PeerShading::cpu_colours)
+        args.push_back("--cpu-colours");
     if (!picture.empty())
         args.push_back("--picture=" + picture);
     std::vector<char *> argv, envp;
@@ -281,6 +355,10 @@ PeerRun run_peer(const std::string &self, const std::vector<std::string> &env,
             double ms;
             while (in >> ms)
                 run.times.ms.push_back(ms);
+        } else if (key == "fixed") {
+            double ms;
+            while (in >> ms)
+                run.fixed.ms.push_back(ms);
         } else if (key == "error") {
             std::getline(in >> std::ws, run.error);
         }
@@ -293,6 +371,13 @@ PeerRun run_peer(const std::string &self, const std::vector<std::string> &env,
         depth.seekg(0);
         run.view_depth.resize(size_t(bytes) / sizeof(float));
         depth.read(reinterpret_cast<char *>(run.view_depth.data()), bytes);
+    }
+    std::ifstream grey(path + ".grey", std::ios::binary | std::ios::ate);
+    if (grey) {
+        std::streamsize bytes = grey.tellg();
+        grey.seekg(0);
+        run.grey.resize(size_t(bytes));
+        grey.read(reinterpret_cast<char *>(run.grey.data()), bytes);
     }
     return run;
 }

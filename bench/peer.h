@@ -7,6 +7,7 @@
 #include "mesh.h"
 #include "view.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -26,24 +27,37 @@ struct TimingPlan {
     double min_seconds = 1.0;
 };
 
-// What a peer child reports: GL_RENDERER, its frame times, and the view depth
-// (the library's vy) of every pixel of frame 0, +inf where nothing was drawn.
+// How the peer shades its flat faces: GL's fixed-function lighting with one
+// directional light, or a grey per face computed on the CPU every frame (the
+// same light, the face normal turned with the mesh) and sent as colours,
+// lighting off.  Which is faster depends on the driver.
+enum class PeerShading { gl_lighting, cpu_colours };
+
+// What a peer child reports: GL_RENDERER, its frame times, the times of the
+// same frames with no triangle drawn (clear, matrices, finish: the driver's
+// fixed cost of a frame), and of frame 0 the view depth (the library's vy)
+// of every pixel, +inf where nothing was drawn, and the grey level (red
+// byte) of every pixel, rows from the top.
 struct PeerRun {
     std::string renderer;
     FrameTimes times;
+    FrameTimes fixed;
     std::vector<float> view_depth;
+    std::vector<uint8_t> grey;
     std::string error;
 };
 
-// Child side: renders and writes its report to path (text) and path.depth.
-// With a picture path it also writes frame 0 there as a PNG.
+// Child side: renders and writes its report to path (text), path.depth and
+// path.grey.  With a picture path it also writes frame 0 there as a PNG.
 int peer_child_main(const std::string &name, const std::string &source, const std::string &path,
-                    const std::string &picture, const View &view, const TimingPlan &plan);
+                    const std::string &picture, const View &view, PeerShading shading,
+                    const TimingPlan &plan);
 
 // Parent side: runs the child with the given environment changes (NAME=VALUE
 // sets, NAME= unsets) and reads its report.
 PeerRun run_peer(const std::string &self, const std::vector<std::string> &env,
-                 const std::string &name, const std::string &source, const std::string &dir,
-                 const std::string &picture, const TimingPlan &plan);
+                 PeerShading shading, const View &view, const std::string &name,
+                 const std::string &source, const std::string &dir, const std::string &picture,
+                 const TimingPlan &plan);
 
 }  // namespace bench

@@ -1,4 +1,5 @@
 #include "scene.h"
+#include "vivavoru61_platform.h"
 
 #include <chrono>
 #include <stdexcept>
@@ -6,10 +7,15 @@
 namespace bench {
 
 LibraryScene::LibraryScene(const WorldMesh &mesh, const View &view) : view_(view) {
+    // The planes are sized for the screen, so the screen is made the window
+    // (one value for the process: every scene of a run has the same window).
+    platform_set_screen_size(view.width, view.height);
     zb_ = zbuffer_init(nullptr, view.width, view.height, 0);
     dl_ = displist_create(zb_);
     if (!zb_ || !dl_)
         throw std::runtime_error("out of memory");
+    if (uint64_t(zb_->capacity) < uint64_t(view.width) * uint64_t(view.height) * 4)
+        throw std::runtime_error("z-buffer planes smaller than the window");
     displist_set_size(dl_, view.width, view.height);
     displist_set_angles(dl_, first_rotation, view.elevation);
     dl_->flags |= DL_PERSPECTIVE | DL_ZBUFFER;

@@ -9,7 +9,13 @@ namespace bench {
 Camera camera_for(const View &view, int32_t rotation) {
     // The library's own rounding of the sines and cosines, so that the peer
     // renderer sees exactly the rotation that the library applies.
-    static displist *scratch = displist_create(nullptr);
+    // One scratch list per thread: the hosts of the threads benchmark place
+    // their cameras at the same time.
+    thread_local struct Scratch {
+        displist *dl = displist_create(nullptr);
+        ~Scratch() { displist_destroy(&dl); }
+    } scratch_list;
+    displist *scratch = scratch_list.dl;
     displist_set_angles(scratch, rotation % 360, view.elevation);
     Camera c{scratch->rot_sin, scratch->rot_cos, scratch->elev_sin, scratch->elev_cos, 0, 0, 0};
     // World direction that the view maps onto its depth axis (the transpose

@@ -3,9 +3,8 @@
 // parallel view needs the sign of Ny = Az Bx - Ax Bz (66-bit products), the
 // perspective view that of N . P0 (about 101 bits).
 //
-// Where the compiler has a 128-bit integer, a 128-bit product costs about as
-// much as a 64-bit one, and every plate takes the 128-bit form: a bound
-// first only added a branch (measured over 327 680 plates).  The 32-bit
+// Where the compiler has a 128-bit integer, operands within a bound that one
+// OR and one test check take 64-bit products, and the rest 128-bit ones.  The 32-bit
 // build has no such type, and a 64-bit product there takes three
 // multiplications where a 32 x 32 -> 64-bit one takes one.  So it forms the
 // edges in 32 bits, and while none of them wraps (nearly always) it needs
@@ -130,11 +129,42 @@ inline int normal_dot_sign_bounded(const point_rec &p0, const point_rec &p1, con
 }
 
 #if defined(VV_WIDE_NATIVE)
+// The native forms: 64-bit products wherever a bound on the operands, one
+// OR of their magnitudes and one test, proves that none can overflow, the
+// 128-bit ones otherwise.
+//
+// Ny: edges within [-2^30, 2^30) give products of at most 2^60 and a
+// difference below 2^61.
+inline int normal_y_sign_native(const exact_edges &e) {
+    if (within_bits(magnitude_bits(e.az) | magnitude_bits(e.bx) | magnitude_bits(e.ax) |
+                        magnitude_bits(e.bz),
+                    30))
+        return sign_of(e.az * e.bx - e.ax * e.bz);
+    return normal_y_sign_wide<wide_native>(e);
+}
+
+// N . P0: edges and P0 within [-2^20, 2^20) give normal components of at
+// most 2^41 and three products with P0 of at most 2^61 each, whose sum
+// stays below 2^63.  Scenes in view nearly always are.
+inline int normal_dot_sign_native(const exact_edges &e, const point_rec &p0) {
+    const uint64_t bits = magnitude_bits(e.ax) | magnitude_bits(e.ay) | magnitude_bits(e.az) |
+                          magnitude_bits(e.bx) | magnitude_bits(e.by) | magnitude_bits(e.bz) |
+                          magnitude_bits32(p0.vx) | magnitude_bits32(p0.vy) |
+                          magnitude_bits32(p0.vz);
+    if (within_bits(bits, 20)) {
+        const int64_t nx = e.ay * e.bz - e.az * e.by;
+        const int64_t ny = e.az * e.bx - e.ax * e.bz;
+        const int64_t nz = e.ax * e.by - e.ay * e.bx;
+        return sign_of(nx * p0.vx + ny * p0.vy + nz * p0.vz);
+    }
+    return normal_dot_sign_wide<wide_native>(e, p0);
+}
+
 inline int normal_y_sign(const point_rec &p0, const point_rec &p1, const point_rec &p2) {
-    return normal_y_sign_wide<wide_native>(exact_edges_of(p0, p1, p2));
+    return normal_y_sign_native(exact_edges_of(p0, p1, p2));
 }
 inline int normal_dot_sign(const point_rec &p0, const point_rec &p1, const point_rec &p2) {
-    return normal_dot_sign_wide<wide_native>(exact_edges_of(p0, p1, p2), p0);
+    return normal_dot_sign_native(exact_edges_of(p0, p1, p2), p0);
 }
 #else
 inline int normal_y_sign(const point_rec &p0, const point_rec &p1, const point_rec &p2) {

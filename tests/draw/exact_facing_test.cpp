@@ -267,14 +267,15 @@ TEST(ExactFacing, RandomPlatesOfEverySizeAgreeWithTheExactSign) {
 // build's), give the exact sign.
 TEST(ExactFacing, EveryArithmeticPathGivesTheSameSign) {
     std::mt19937_64 rng(1461);
-    // Edge sizes at which the 32-bit build changes its arithmetic: 32-bit
-    // normals below 2^14, normals of 2^31 near 46341, wrapped edges past
-    // 2^31.
-    const int64_t bounds[] = {int64_t{1} << 14, 32768, 46341, int64_t{1} << 30,
-                              int64_t{1} << 31, (int64_t{1} << 32) - 1};
+    // Edge sizes at which the arithmetic changes: on the 32-bit build
+    // 32-bit normals below 2^14, normals of 2^31 near 46341, wrapped edges
+    // past 2^31; on the native one 64-bit products below 2^20 (N . P0) and
+    // 2^30 (Ny).
+    const int64_t bounds[] = {int64_t{1} << 14, 32768, 46341, int64_t{1} << 20,
+                              int64_t{1} << 30, int64_t{1} << 31, (int64_t{1} << 32) - 1};
     auto edge = [&]() -> int64_t {
         if (rng() % 4 == 0) return static_cast<int64_t>(rng() % 200) - 100;
-        int64_t v = bounds[rng() % 6] + static_cast<int64_t>(rng() % 5) - 3;
+        int64_t v = bounds[rng() % 7] + static_cast<int64_t>(rng() % 5) - 3;
         return rng() & 1 ? -v : v;
     };
     // The other end of an edge from c, on whichever side keeps it in 32 bits.
@@ -285,13 +286,18 @@ TEST(ExactFacing, EveryArithmeticPathGivesTheSameSign) {
     };
     // P1 near a corner of the range half the time, so that edges of up to
     // 2^32 - 1 fit.
+    // P1 at the native bound of 2^20 a third of the time.
     auto middle = [&]() -> int32_t {
+        if (rng() % 3 == 0) {
+            const int32_t v = (1 << 20) + static_cast<int32_t>(rng() % 9) - 4;
+            return rng() & 1 ? -v : v;
+        }
         if (rng() & 1) return random_coordinate(rng);
         return rng() & 1 ? INT_MAX - static_cast<int32_t>(rng() % 8)
                          : INT_MIN + static_cast<int32_t>(rng() % 8);
     };
     int wide = 0;
-    for (int i = 0; i < 100000; ++i) {
+    for (int i = 0; i < 300000; ++i) {
         point_rec p0{}, p1{}, p2{};
         p1.vx = middle();
         p1.vy = middle();
