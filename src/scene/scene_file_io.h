@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "internal/record_io.h"
 #include "scene/stored_order.h"
 #include "vivavoru61.h"
 
@@ -38,14 +39,7 @@ bool read_block(vv_file file, int64_t size, record_kind kind, void **table, int3
 // The size of a block of count records of size bytes, 4 + count x size.
 int32_t block_size(int32_t count, int64_t size);
 
-inline void put_le32(unsigned char *b, uint32_t v) {
-    b[0] = uint8_t(v);
-    b[1] = uint8_t(v >> 8);
-    b[2] = uint8_t(v >> 16);
-    b[3] = uint8_t(v >> 24);
-}
-inline uint32_t get_le32(const unsigned char *b) {
-    return uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24;
-}
+using vv::get_le32;
+using vv::put_le32;
 
 }  // namespace vv::scene_file
