@@ -795,7 +795,10 @@ VV_API int32_t VV_CALL displist_get_screen_coord(const displist *dl,
  * N = A x B over (vx, vy, vz): the parallel view sees the plate when Ny < 0,
  * the perspective view when N . P0 < 0.  An edge-on plate or collinear first
  * vertices (0) are not visible.  Only the DL_PERSPECTIVE flag is read of the
- * settings.
+ * settings.  So a plate's front is the side from which its vertices run
+ * clockwise as the viewer sees them on the screen: a closed mesh listed
+ * counter-clockwise seen from outside (the habit of most mesh formats) must
+ * be reversed, or culling keeps exactly the inside faces.
  * Safety: the sign of Ny and of N . P0 is exact for every 32-bit view
  * coordinate (the differences need 33 bits, N . P0 about 101), where a 32-bit
  * computation would wrap and turn front faces round once edge length squared
