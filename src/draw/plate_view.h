@@ -48,7 +48,9 @@ struct plate_edges {
 // a frame: a call would keep pts and the corners in memory.
 inline bool first_corners(const displist *dl, const point_view &pts, const void *plate,
                           plate_corners &c) {
-    if (!dl || !plate || !dl->points) return false;
+    // pts.points rather than dl->points: the lookup's atomic loads would make
+    // the compiler read the field again.
+    if (!dl || !plate || !pts.points) return false;
     int32_t room = plate_room(dl);
     if (room < 3) return false;
     int32_t n = load_i32(plate, obj::vertex_count);
