@@ -1,15 +1,6 @@
-# Cross build of the 32-bit Windows DLL with MinGW-w64; tests run under Wine.
-# The posix-thread variant of the compiler has std::mutex, which GoogleTest
-# needs; everything is linked statically, so nothing of it ships.
-set(CMAKE_SYSTEM_NAME Windows)
+# The 32-bit Windows DLL; tests run under Wine in a 32-bit prefix
+# (scripts/wine-env.sh).
 set(CMAKE_SYSTEM_PROCESSOR i686)
-set(CMAKE_C_COMPILER i686-w64-mingw32-gcc-posix)
-set(CMAKE_CXX_COMPILER i686-w64-mingw32-g++-posix)
-set(CMAKE_RC_COMPILER i686-w64-mingw32-windres)
-set(CMAKE_FIND_ROOT_PATH /usr/i686-w64-mingw32)
-set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
-set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
-find_program(WINE_PROGRAM NAMES wine)
-set(CMAKE_CROSSCOMPILING_EMULATOR ${WINE_PROGRAM})
+set(VV_MINGW_TRIPLE i686-w64-mingw32)
+set(VV_WINE_LOADER wine)
+include(${CMAKE_CURRENT_LIST_DIR}/mingw.cmake)

@@ -133,11 +133,16 @@ Disk read_disk(const std::string &path) {
     return d;
 }
 
+// The file's fields are little-endian on every build.
+void put_le(uint8_t *b, uint32_t v, size_t width) {
+    for (size_t i = 0; i < width; ++i) b[i] = static_cast<uint8_t>(v >> (8 * i));
+}
+
 bool opens(const Name &n, const Disk &d) {
     if (n.path().size() > kNameLimit || !d.exists || d.bytes.size() < 4) return false;
-    uint32_t magic;
-    std::memcpy(&magic, d.bytes.data(), 4);
-    return magic == GEOM_MAGIC;
+    uint8_t magic[4];
+    put_le(magic, GEOM_MAGIC, 4);
+    return std::memcmp(d.bytes.data(), magic, 4) == 0;
 }
 
 void write_file(const std::string &path, const std::vector<uint8_t> &bytes) {
@@ -227,9 +232,9 @@ void op_write_info(vv_fuzz::Input &in, const Name &name) {
     const Disk after = read_disk(name.path());
     check(after.bytes.size() == std::max(d.bytes.size(), 12 + entries * kEntryBytes));
     uint8_t head[8];
-    std::memcpy(head, &info.magic, 4);
-    std::memcpy(head + 4, &info.entry_count, 2);
-    std::memcpy(head + 6, &info.reserved, 2);
+    put_le(head, info.magic, 4);
+    put_le(head + 4, static_cast<uint16_t>(info.entry_count), 2);
+    put_le(head + 6, info.reserved, 2);
     check(std::memcmp(after.bytes.data(), head, 8) == 0);
     check(std::memcmp(after.bytes.data() + 12, table.data(), entries * kEntryBytes) == 0);
     const size_t end = 12 + entries * kEntryBytes;
@@ -250,8 +255,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         std::vector<uint8_t> bytes(static_cast<size_t>(in.range(0, 200)));
         in.bytes(bytes.data(), bytes.size());
         if (magic && bytes.size() >= 4) {
-            const uint32_t m = GEOM_MAGIC;
-            std::memcpy(bytes.data(), &m, 4);
+            put_le(bytes.data(), GEOM_MAGIC, 4);
         }
         write_file(name.path(), bytes);
     }

@@ -49,6 +49,8 @@
  *
  * Calling convention.  Every function uses the C default convention (cdecl),
  * also in the 32-bit Windows DLL, whose exports carry the plain names below.
+ * The 64-bit Windows DLL exports the same names in the one x64 convention,
+ * which __cdecl names there; its records are those of a 64-bit POSIX host.
  *
  * The header compiles as C (C99 and later) and as C++.
  */
@@ -123,6 +125,11 @@ typedef struct point_rec {
  * 220-byte header of a scene file (offsets in the comments).  On 64-bit
  * builds the same fields follow in the same order and only the three
  * references are wider; scene files are still written in the 220-byte form.
+ * A 64-bit Windows host (the x86-64 DLL) sees the same record as a 64-bit
+ * POSIX host: every field is a fixed-width type, so the record is not
+ * touched by Windows keeping long at 32 bits; the references take 8 bytes
+ * and the natural alignment pads before points, objects and zbuffer, 240
+ * bytes in all.  Memory is in the host's byte order on every build.
  */
 typedef struct displist {
     int32_t  point_count;      /*   0 used point records                    */
@@ -361,7 +368,9 @@ VV_SIZE(geom_info, 12, 16);
 /* ------------------------------------------------------------------------ */
 
 /* displist.flags */
-#define DL_PERSPECTIVE 0x01u   /* perspective view; parallel when clear      */
+#define DL_PERSPECTIVE 0x01u   /* perspective view from eye_x/y/z (which the
+                                  host places: they start at the world
+                                  origin); parallel when clear              */
 #define DL_ANGLES_SET  0x02u   /* set by displist_set_angles                 */
 #define DL_FLAG_04     0x04u   /* host flag                                  */
 #define DL_DEPTH_OUT   0x08u   /* also produce screen depths; 7-level shades */
@@ -663,6 +672,10 @@ VV_API void VV_CALL object_set_selected_int(void *table, int32_t count,
  * Width and height always belong to one setting: the POSIX size is one
  * atomic word, and the Windows DLL asks for the width again after the
  * height, repeating both when a mode change fell between them.
+ * The planes are sized for the screen, not for a window: a window larger
+ * than the screen (2400 x 1400 on the POSIX default) fits no plane and is
+ * neither cleared nor drawn, without an error.  A POSIX host that renders
+ * larger pictures calls platform_set_screen_size first.
  * Safety: a screen whose plane size does not fit in 32 bits gives 0. */
 VV_API uint32_t VV_CALL zbuffer_get_size(void);
 
@@ -740,7 +753,12 @@ VV_API void VV_CALL disp_clipGetScreenCoors(const displist *dl, int32_t *sx,
 
 /* Rotates the point's world position into view space (about the eye in the
  * perspective view, about the world origin and then panned in the parallel
- * view), each line truncated by / 1000 on its own; stores vx, vy, vz and the
+ * view), each line truncated by / 1000 on its own.  The eye is the host's to
+ * place, in world units: left at the origin where displist_create puts it, a
+ * scene around the origin is seen from inside (often one flat colour).  It
+ * stands back from the scene against the view direction, which in world
+ * space is (cos e sin r, cos e cos r, -sin e) for rotation r and elevation
+ * e.  Stores vx, vy, vz and the
  * outcode; for outcode 0 projects it into sx, sy (and sz with
  * DL_DEPTH_OUT), otherwise sets sx = sy = -1 and leaves sz alone.  The
  * record need not belong to the display list.  Needs a displist_before_paint
@@ -908,7 +926,10 @@ VV_API int32_t VV_CALL disp_clip_vector_slow(const displist *dl,
 
 /* Fills the polygon of count points into the device context with a solid
  * brush of color (0x00BBGGRR, used as PALETTERGB: the context's palette
- * supplies the nearest colour), in alternate fill mode.  With outline 0 no
+ * supplies the nearest colour).  On Windows the fill mode is the one the
+ * host's context has (ALTERNATE unless the host called SetPolyFillMode: the
+ * context is the host's); the POSIX device context always fills in
+ * alternate mode.  With outline 0 no
  * outline is drawn and the right and bottom boundaries stay unfilled, as GDI
  * fills; with a nonzero outline the context's current pen draws it.  The
  * steps are GDI's: CreateSolidBrush, SelectObject, GetStockObject(NULL_PEN)
@@ -993,6 +1014,16 @@ VV_API void VV_CALL zbuffer_poly_line(zbuffer *zb, const zb_vertex *verts,
  * results included.  The header's three reference slots (offsets 4, 12 and
  * 208) hold the low 32 bits of the references at saving time and are never
  * read back.  A scene written by one build loads in every other.
+ *
+ * Every stored field is little-endian, also on a big-endian build, which
+ * turns each field around on its way in and out.  Safety: what a field is
+ * follows from the record's kind: the point fields, the object header, a
+ * plate's 32-bit words to the end of its record, a vector's two indices, a
+ * text's anchor.  Bytes the library gives no meaning to (a text's
+ * characters, the rest of a vector or text record, the bytes past a plate's
+ * last whole word, everything after the header of any other kind) are
+ * stored as they lie in memory, on every build, and so are the bytes of a
+ * field that a record too small for it cuts off.
  *
  * The library reads and writes only consecutive bytes at the handle's
  * position (the host may keep data of its own before and after a scene); it

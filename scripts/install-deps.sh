@@ -2,7 +2,8 @@
 # Installs the Debian packages the project needs; does nothing when they are
 # all present already.
 #   scripts/install-deps.sh          everything: building, every test suite
-#                                    (sanitizers, the Windows DLL under Wine),
+#                                    (sanitizers, the Windows DLLs under Wine,
+#                                    the cross builds under qemu-user),
 #                                    fuzzing, benchmarks and the tools
 #   scripts/install-deps.sh --demo   only what building the render tool takes
 set -euo pipefail
@@ -12,6 +13,10 @@ rest=(
   pkg-config clang libclang-rt-14-dev
   libgtest-dev googletest libbenchmark-dev assimp-testmodels
   g++-mingw-w64-i686 wine wine32:i386 llvm lld
+  # the cross builds: 64-bit Windows under 64-bit Wine, AArch64 and s390x
+  # Linux under qemu-user with Debian's cross sysroots
+  g++-mingw-w64-x86-64 wine64
+  g++-aarch64-linux-gnu libc6-dev-arm64-cross g++-s390x-linux-gnu libc6-dev-s390x-cross qemu-user
 )
 
 case "${1:-}" in

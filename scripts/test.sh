@@ -1,16 +1,21 @@
 #!/usr/bin/env bash
 # Builds and runs the whole test suite: the native build, the native build
 # under AddressSanitizer and UndefinedBehaviorSanitizer, the native build
-# under ThreadSanitizer, and the Windows DLL under Wine, then a bounded run of every fuzz target (scripts/fuzz.sh).
+# under ThreadSanitizer, the 32-bit Windows DLL under Wine, then the cross
+# builds (the 64-bit Windows DLL under 64-bit Wine, AArch64 and big-endian
+# s390x Linux under qemu-user), the round of builds that checks every
+# build's stored files and frames against every other's, and a bounded run
+# of every fuzz target (scripts/fuzz.sh).
 # Fails when any suite fails or the fuzzing finds anything.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
-source scripts/wine-env.sh
+source scripts/wine-env.sh win32
 
 jobs=$(nproc)
-# Each build leaves its scene file here and loads the other build's.
-export VV_EXCHANGE_DIR="$PWD/build/scene-exchange"
+# Each build leaves its stored files here and checks those of the builds
+# before it (tests/support/build_round.h).
+export VV_EXCHANGE_DIR="$PWD/build/build-round"
 rm -rf "$VV_EXCHANGE_DIR"
 for preset in native-release native-asan native-tsan mingw-i686; do
   echo "=== $preset"
@@ -18,8 +23,27 @@ for preset in native-release native-asan native-tsan mingw-i686; do
   cmake --build --preset "$preset" -j "$jobs"
   ctest --preset "$preset" -j "$jobs"
 done
-echo "=== scene exchange: the native build loads the Windows build's scene"
-test -f "$VV_EXCHANGE_DIR/scene-win32.scene"
-build/native-release/bin/vv_scene_tests --gtest_filter='SceneFileExchange.*'
+
+# The cross builds; the x86-64 DLL runs in a 64-bit Wine prefix of its own.
+in_env() {
+  case "$1" in
+    mingw-x86_64) (source scripts/wine-env.sh win64; "${@:2}") ;;
+    *) "${@:2}" ;;
+  esac
+}
+for preset in mingw-x86_64 linux-aarch64 linux-s390x; do
+  echo "=== $preset"
+  cmake --preset "$preset" >/dev/null
+  cmake --build --preset "$preset" -j "$jobs"
+  in_env "$preset" ctest --preset "$preset" -j "$jobs"
+done
+
+echo "=== the round: every build loads every other build's files"
+export VV_EXCHANGE_BUILDS="linux-x86_64 win32 win64 linux-aarch64 linux-s390x"
+for preset in native-release mingw-i686 mingw-x86_64 linux-aarch64 linux-s390x; do
+  in_env "$preset" ctest --preset "$preset" -j "$jobs" -L round
+done
+unset VV_EXCHANGE_BUILDS
+
 scripts/fuzz.sh --bounded
 echo "all suites passed"

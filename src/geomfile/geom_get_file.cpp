@@ -3,17 +3,10 @@
 #include <cstdint>
 
 #include "geomfile/geom_prefix.h"
+#include "internal/record_io.h"
 #include "platform/files.h"
 #include "platform/name_format.h"
 #include "vivavoru61.h"
-
-namespace {
-
-uint32_t read_le32(const unsigned char *b) {
-    return uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24;
-}
-
-}  // namespace
 
 extern "C" {
 
@@ -32,7 +25,7 @@ VV_API vv_file VV_CALL geom_get_file(const char *dir, int32_t number, const char
     p::file_rewind(file);
     size_t got = p::file_read(file, head, sizeof head);
     p::file_rewind(file);
-    if (got < sizeof head || read_le32(head) != GEOM_MAGIC) {
+    if (got < sizeof head || vv::get_le32(head) != GEOM_MAGIC) {
         p::file_close(file);
         return VV_INVALID_FILE;
     }

@@ -2,20 +2,13 @@
 // start of an existing geometry file, in the stored little-endian form.
 #include <cstdint>
 
+#include "internal/record_io.h"
 #include "platform/files.h"
 #include "vivavoru61.h"
 
 namespace {
 
 constexpr size_t entry_bytes = 76;
-
-void put_le16(unsigned char *b, uint16_t v) {
-    b[0] = uint8_t(v);
-    b[1] = uint8_t(v >> 8);
-}
-void put_le32(unsigned char *b, uint32_t v) {
-    for (int i = 0; i < 4; ++i) b[i] = uint8_t(v >> (8 * i));
-}
 
 }  // namespace
 
@@ -35,6 +28,8 @@ VV_API int32_t VV_CALL geom_write_info(const char *dir, int32_t number, const ch
         // wider where pointers are 8 bytes.  The entries slot gets the low 32
         // bits of the writer's pointer; readers never use it.
         unsigned char head[12];
+        using vv::put_le16;
+        using vv::put_le32;
         put_le32(head, info->magic);
         put_le16(head + 4, uint16_t(info->entry_count));
         put_le16(head + 6, info->reserved);

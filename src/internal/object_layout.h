@@ -10,6 +10,7 @@ namespace vv::obj {
 constexpr size_t kind = 0;         // u16
 constexpr size_t select_bits = 2;  // u16
 constexpr size_t tag = 4;          // u16
+constexpr size_t reserved = 6;     // u16
 constexpr size_t depth_key = 8;    // i32
 constexpr size_t value1 = 12;      // i32
 constexpr size_t value2 = 16;      // i32

@@ -123,8 +123,8 @@ VV_API int32_t VV_CALL displist_save(const displist *dl, vv_file file) {
     header_writer writer{head};
     header_fields(*dl, writer);
     if (!vv::platform::file_write(file, head, sizeof head)) return 0;
-    if (!sf::write_block(file, dl->points, dl->point_count, sf::point_bytes)) return 0;
-    if (!sf::write_block(file, dl->objects, dl->object_count, dl->object_size)) return 0;
+    if (!sf::write_block(file, dl->points, dl->point_count, sf::point_bytes, sf::record_kind::point)) return 0;
+    if (!sf::write_block(file, dl->objects, dl->object_count, dl->object_size, sf::record_kind::object)) return 0;
     return sf::block_size(dl->object_count, dl->object_size);
 }
 
@@ -141,8 +141,8 @@ VV_API int32_t VV_CALL displist_open(displist *dl, vv_file file) {
 
     void *points, *objects;
     int32_t point_count, object_count;
-    if (!sf::read_block(file, sf::point_bytes, &points, &point_count)) return 0;
-    if (!sf::read_block(file, loaded.object_size, &objects, &object_count)) {
+    if (!sf::read_block(file, sf::point_bytes, sf::record_kind::point, &points, &point_count)) return 0;
+    if (!sf::read_block(file, loaded.object_size, sf::record_kind::object, &objects, &object_count)) {
         vv::release_table(points);
         return 0;
     }

@@ -1,7 +1,9 @@
 // Point and object tables in a file: a count, then the records.
 #include <cstdlib>
+#include <cstring>
 
 #include "internal/arith.h"
+#include "internal/record_io.h"
 #include "platform/files.h"
 #include "scene/scene_file_io.h"
 #include "scene/table_room.h"
@@ -44,6 +46,27 @@ void *read_growing(vv_file file, size_t bytes) {
     return nullptr;
 }
 
+// Where memory order is not the stored order, the records go out through a
+// buffer of whole records, turned around there: the host's table is not
+// changed by a save.
+bool write_swapped(vv_file file, const void *table, size_t count, size_t size, record_kind kind) {
+    constexpr size_t chunk_bytes = size_t(1) << 16;
+    size_t per_chunk = size < chunk_bytes ? chunk_bytes / size : 1;
+    if (per_chunk > count) per_chunk = count;
+    auto *buffer = static_cast<unsigned char *>(std::malloc(per_chunk * size));
+    if (!buffer) return false;
+    auto *from = static_cast<const unsigned char *>(table);
+    bool ok = true;
+    for (size_t done = 0; ok && done < count; done += per_chunk) {
+        size_t n = count - done < per_chunk ? count - done : per_chunk;
+        std::memcpy(buffer, from + done * size, n * size);
+        swap_records(buffer, n, size, kind, false);
+        ok = platform::file_write(file, buffer, n * size);
+    }
+    std::free(buffer);
+    return ok;
+}
+
 }  // namespace
 
 int32_t block_size(int32_t count, int64_t size) {
@@ -56,16 +79,18 @@ bool block_writable(const void *table, int32_t count, int64_t size) {
     return bytes == 0 || (table && table_room(table).holds(0, bytes));
 }
 
-bool write_block(vv_file file, const void *table, int32_t count, int64_t size) {
+bool write_block(vv_file file, const void *table, int32_t count, int64_t size, record_kind kind) {
     if (!block_writable(table, count, size)) return false;
     int64_t bytes = int64_t(count) * size;
     unsigned char head[4];
     put_le32(head, uint32_t(count));
     if (!platform::file_write(file, head, sizeof head)) return false;
-    return bytes == 0 || platform::file_write(file, table, size_t(bytes));
+    if (bytes == 0) return true;
+    if constexpr (memory_is_stored_order) return platform::file_write(file, table, size_t(bytes));
+    return write_swapped(file, table, size_t(count), size_t(size), kind);
 }
 
-bool read_block(vv_file file, int64_t size, void **table, int32_t *count) {
+bool read_block(vv_file file, int64_t size, record_kind kind, void **table, int32_t *count) {
     *table = nullptr;
     *count = 0;
     unsigned char head[4];
@@ -96,6 +121,7 @@ bool read_block(vv_file file, int64_t size, void **table, int32_t *count) {
         records = read_growing(file, bytes);
         if (!records) return false;
     }
+    if constexpr (!memory_is_stored_order) swap_records(records, size_t(n), size_t(size), kind, true);
     if (!remember_block(block_kind::table, records, bytes)) {
         std::free(records);
         return false;
@@ -111,7 +137,7 @@ extern "C" {
 
 VV_API int32_t VV_CALL point_save(const point_rec *table, int32_t count, vv_file file) {
     namespace sf = vv::scene_file;
-    if (!sf::write_block(file, table, count, sf::point_bytes)) return 0;
+    if (!sf::write_block(file, table, count, sf::point_bytes, sf::record_kind::point)) return 0;
     return sf::block_size(count, sf::point_bytes);
 }
 
@@ -121,7 +147,7 @@ VV_API int32_t VV_CALL point_open(point_rec **ref, int32_t *count, vv_file file)
     point_reset(ref, count, 0);
     void *table;
     int32_t n;
-    if (!sf::read_block(file, sf::point_bytes, &table, &n)) return 0;
+    if (!sf::read_block(file, sf::point_bytes, sf::record_kind::point, &table, &n)) return 0;
     *ref = static_cast<point_rec *>(table);
     *count = n;
     return sf::block_size(n, sf::point_bytes);
@@ -129,7 +155,7 @@ VV_API int32_t VV_CALL point_open(point_rec **ref, int32_t *count, vv_file file)
 
 VV_API int32_t VV_CALL object_save(const void *table, int32_t count, int32_t size, vv_file file) {
     namespace sf = vv::scene_file;
-    if (!sf::write_block(file, table, count, size)) return 0;
+    if (!sf::write_block(file, table, count, size, sf::record_kind::object)) return 0;
     return sf::block_size(count, size);
 }
 
@@ -139,7 +165,7 @@ VV_API int32_t VV_CALL object_open(void **ref, int32_t *count, int32_t size, vv_
     object_reset(ref, count, 0);
     void *table;
     int32_t n;
-    if (!sf::read_block(file, size, &table, &n)) return 0;
+    if (!sf::read_block(file, size, sf::record_kind::object, &table, &n)) return 0;
     *ref = table;
     *count = n;
     return sf::block_size(n, size);

@@ -3,7 +3,8 @@
 // back-face answers and every clipped polygon.  The hashes in
 // tests/data/frame_hashes.txt were recorded by an earlier build of the
 // library; any change of any result of the frame pipeline shows up here, on
-// every build (the 32-bit DLL included), since all of it is exact.
+// every build (the 32-bit DLL included), since all of it is exact; in the
+// round of builds every build's hashes are compared with every other's.
 //
 // After a deliberate change of results, regenerate the file with
 //   VV_WRITE_FRAME_HASHES=1 build/native-release/bin/vv_draw_tests --gtest_filter='FrameHashes*'
@@ -14,11 +15,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "support/build_round.h"
 #include "vivavoru61.h"
 
 namespace {
@@ -307,6 +310,16 @@ TEST(FrameHashes, EveryResultOfTheFramePipelineIsUnchanged) {
         }
     }
     if (write) std::ofstream(file) << written.str();
+
+    // In the round of builds (support/build_round.h) the table also goes
+    // beside every other build's, and must equal each of them.
+    if (vv_test::exchange_dir().empty()) return;
+    std::ofstream(vv_test::own_exchange_file("frames", ".txt"), std::ios::binary) << written.str();
+    for (const auto &[build, theirs] : vv_test::other_exchange_files("frames", ".txt")) {
+        std::ifstream in(theirs, std::ios::binary);
+        const std::string table((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_EQ(table, written.str()) << "the frames of " << build;
+    }
 }
 
 }  // namespace

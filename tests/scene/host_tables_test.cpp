@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "internal/record_io.h"
 #include "scene_file_handles.h"
 #include "vivavoru61.h"
 
@@ -332,7 +333,7 @@ TEST(HostTables, BeyondCapacityTheLibrarysTablesStopAtIt) {
     EXPECT_EQ(object_get_ptr(lib.objects, capacity, size), nullptr);
     std::vector<int32_t> chosen(beyond, -1);
     for (int32_t i = 0; i < capacity; ++i)
-        std::memset(static_cast<unsigned char *>(lib.objects) + i * size + 2, 1, 1);
+        vv::store_u16(lib.objects, size_t(i) * size + 2, 1);  // select_bits
     EXPECT_EQ(object_get_selected(lib.objects, beyond, size, chosen.data(), beyond, OBJ_VECTOR, 1),
               capacity);
     scene_test::ScratchFile file;

@@ -1,29 +1,20 @@
 // Scenes move between builds: the committed fixture file loads on every
-// build, and when VV_EXCHANGE_DIR names a folder, each build leaves its own
-// scene there and loads the one the other build left.  The test command
-// runs the native exchange once more after the Windows suite, so both
-// directions are checked.
+// build, and in the round of builds (support/build_round.h) each build
+// leaves its own scene and loads, byte for byte and field by field, the
+// scenes every other build left.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 
 #include "scene_file_handles.h"
 #include "scene_file_layout.h"
+#include "support/build_round.h"
 #include "vivavoru61.h"
 
 namespace {
 
 using namespace scene_test;
 namespace fs = std::filesystem;
-
-#if defined(_WIN32)
-const char *const this_build = "scene-win32.scene";
-const char *const other_build = "scene-posix.scene";
-#else
-const char *const this_build = "scene-posix.scene";
-const char *const other_build = "scene-win32.scene";
-#endif
 
 // The fixture's bytes with the three reference slots as the file holds them.
 bytes fixture_bytes_with_slots_of(const bytes &file) {
@@ -67,22 +58,29 @@ TEST(SceneFileExchange, CommittedFixtureLoads) {
     expect_fixture_loads(fs::path(VV_TEST_DATA) / "scene_fixture.scene");
 }
 
-TEST(SceneFileExchange, ScenesOfTheOtherBuildLoad) {
-    const char *dir = std::getenv("VV_EXCHANGE_DIR");
-    if (!dir || !*dir) GTEST_SKIP() << "VV_EXCHANGE_DIR is not set";
-    fs::create_directories(dir);
+TEST(BuildRound, SceneFiles) {
+    if (vv_test::exchange_dir().empty()) GTEST_SKIP() << "VV_EXCHANGE_DIR is not set";
 
     displist dl;
     fill_fixture(dl, reinterpret_cast<zbuffer *>(uintptr_t(0x0BADF00D)));
-    vv_file f = create_file(fs::path(dir) / this_build);
+    const fs::path own = vv_test::own_exchange_file("scene", ".scene");
+    vv_file f = create_file(own);
     ASSERT_NE(f, VV_INVALID_FILE);
     EXPECT_EQ(displist_save(&dl, f), 92);
     close_handle(f);
     free_fixture(dl);
+    const bytes mine = read_path(own);
 
-    const fs::path theirs = fs::path(dir) / other_build;
-    if (!fs::exists(theirs)) GTEST_SKIP() << theirs.string() << " not written yet";
-    expect_fixture_loads(theirs);
+    for (const auto &[build, theirs] : vv_test::other_exchange_files("scene", ".scene")) {
+        SCOPED_TRACE(build);
+        bytes their_bytes = read_path(theirs);
+        bytes with_our_slots = their_bytes;
+        for (size_t slot : {points_slot, objects_slot, zbuffer_slot})
+            for (size_t i = 0; i < 4 && slot + i < mine.size() && slot + i < with_our_slots.size(); ++i)
+                with_our_slots[slot + i] = mine[slot + i];
+        EXPECT_EQ(with_our_slots, mine);
+        expect_fixture_loads(theirs);
+    }
 }
 
 // The render tool keeps drawing settings of its own after the scenes it

@@ -109,12 +109,42 @@ inline bytes stored_points(const point_rec *table, int32_t count) {
     return b;
 }
 
-// An object block: the count, then the records as opaque bytes.
+// An object record as stored: the common header field by field, then the
+// tail of its kind in 32-bit words (a plate's to the end of the record, a
+// vector's two indices, a text's anchor); every other byte (a text's
+// characters, the rest of a vector record, anything after the header of
+// another kind, a field cut off by a record too small for it) as it lies in
+// memory.
+inline void put_object(bytes &b, size_t at, const uint8_t *rec, size_t size) {
+    if (size) std::memcpy(b.data() + at, rec, size);
+    if (size < 2) return;
+    auto field = [&](size_t off, size_t width) {
+        if (off + width > size) return;
+        uint32_t v = 0;
+        if (width == 2) {
+            uint16_t h;
+            std::memcpy(&h, rec + off, 2);
+            v = h;
+        } else {
+            std::memcpy(&v, rec + off, 4);
+        }
+        put_le(b, at + off, v, width);
+    };
+    for (size_t off : {0, 2, 4, 6}) field(off, 2);
+    for (size_t off : {8, 12, 16}) field(off, 4);
+    uint16_t kind;
+    std::memcpy(&kind, rec, 2);
+    size_t tail_end = kind == OBJ_PLATE ? size : kind == OBJ_VECTOR ? 28 : kind == OBJ_TEXT ? 24 : 20;
+    for (size_t off = 20; off + 4 <= tail_end; off += 4) field(off, 4);
+}
+
+// An object block: the count, then the records.
 inline bytes stored_objects(const void *table, int32_t count, size_t size) {
-    size_t n = count > 0 ? size_t(count) * size : 0;
-    bytes b(4 + n);
+    size_t n = count > 0 ? size_t(count) : 0;
+    bytes b(4 + n * size);
     put_le(b, 0, uint32_t(count), 4);
-    if (n) std::memcpy(b.data() + 4, table, n);
+    for (size_t i = 0; i < n; ++i)
+        put_object(b, 4 + i * size, static_cast<const uint8_t *>(table) + i * size, size);
     return b;
 }
 
@@ -146,8 +176,9 @@ inline uint32_t fixture_value(const HeaderField &f) {
 }
 
 // The fixture scene: every header field set to its own value, object_size
-// 44, 3 points and 2 objects whose every byte is set, in malloc'd tables.
-// The counts fields are left at 3 and 2, the blocks' counts.
+// 44, 3 points and 2 objects (a plate of four vertices and a text) whose
+// every field holds a value of its own, in malloc'd tables.  The counts
+// fields are left at 3 and 2, the blocks' counts.
 inline void fill_fixture(displist &dl, zbuffer *zb) {
     std::memset(&dl, 0, sizeof dl);
     for (const HeaderField &f : header_fields())
@@ -161,9 +192,14 @@ inline void fill_fixture(displist &dl, zbuffer *zb) {
         int32_t *w = &dl.points[i].x;
         for (int k = 0; k < 13; ++k) w[k] = int32_t(0x01000000 * (i + 1) + k * 0x0101 - 3 * k);
     }
+    static_assert(sizeof(object_plate) == 44 && sizeof(object_text) == 44);
+    object_plate plate = {{OBJ_PLATE, 0x0102, 0x0304, 0x0506, 0x11121314, 0x21222324, 0x31323334},
+                          4, 0x41424344, {0x51525354, 0x61626364, 0x71727374, -0x7E7D7C7C}};
+    object_text text = {{OBJ_TEXT, 0x0708, 0x090A, 0x0B0C, -0x15161718, 0x25262728, 0x35363738},
+                        0x45464748, "little-endian bytes"};
     dl.objects = std::malloc(2 * 44);
-    auto *o = static_cast<uint8_t *>(dl.objects);
-    for (int i = 0; i < 88; ++i) o[i] = uint8_t(0x30 + i);
+    std::memcpy(dl.objects, &plate, 44);
+    std::memcpy(static_cast<uint8_t *>(dl.objects) + 44, &text, 44);
 }
 
 inline void free_fixture(displist &dl) {

@@ -39,8 +39,7 @@ bytes records_of(int32_t count, int32_t size) {
     return b;
 }
 
-// A block as the stored form spells it: the count, little-endian, then the
-// records as they lie in memory.
+// A block of the given count followed by the given bytes.
 bytes block_of(int32_t count, const bytes &records) {
     bytes b(4 + records.size());
     put_le(b, 0, uint32_t(count), 4);
@@ -61,7 +60,8 @@ TEST(TableBlockSizes, ObjectBlocksOfEverySizeWriteAndReadByteForByte) {
         for (int32_t count : counts) {
             SCOPED_TRACE("size " + std::to_string(size) + ", count " + std::to_string(count));
             const bytes records = records_of(count, size);
-            const bytes block = block_of(count, records);
+            // The count, then the records field by field (scene_file_layout.h).
+            const bytes block = stored_objects(records.data(), count, size_t(size));
             const int32_t want = int32_t(4 + records.size());
             void *table = host_table(records);
 
@@ -100,8 +100,8 @@ TEST(TableBlockSizes, PointBlocksWriteAndReadByteForByte) {
     for (int32_t count : counts) {
         SCOPED_TRACE("count " + std::to_string(count));
         const bytes records = records_of(count, 52);
-        const bytes block = block_of(count, records);
         point_rec *table = static_cast<point_rec *>(host_table(records));
+        const bytes block = stored_points(table, count);
         ScratchFile file;
         vv_file f = file.create();
         EXPECT_EQ(point_save(table, count, f), int32_t(4 + records.size()));
