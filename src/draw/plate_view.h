@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "internal/arith.h"
 #include "internal/object_layout.h"
 #include "internal/record_io.h"
 #include "scene/table_room.h"
@@ -43,8 +44,31 @@ struct plate_edges {
 // False when the plate has no three vertices to span a plane: fewer than
 // three, a count its record cannot hold, an absent point table or one of the
 // first three indices naming no point of pts, the display list's points.
-bool first_corners(const displist *dl, const point_view &pts, const void *plate,
-                   plate_corners &c);
-bool first_edges(const displist *dl, const point_view &pts, const void *plate, plate_edges &e);
+// Inline, as the back-face test and the shading run them for every plate of
+// a frame: a call would keep pts and the corners in memory.
+inline bool first_corners(const displist *dl, const point_view &pts, const void *plate,
+                          plate_corners &c) {
+    // pts.points rather than dl->points: the lookup's atomic loads would make
+    // the compiler read the field again.
+    if (!dl || !plate || !pts.points) return false;
+    int32_t room = plate_room(dl);
+    if (room < 3) return false;
+    int32_t n = load_i32(plate, obj::vertex_count);
+    if (n < 3 || n > room) return false;
+    c.p0 = pts.named(vertex_index(plate, 0));
+    c.p1 = pts.named(vertex_index(plate, 1));
+    c.p2 = pts.named(vertex_index(plate, 2));
+    return c.p0 && c.p1 && c.p2;
+}
+
+inline bool first_edges(const displist *dl, const point_view &pts, const void *plate,
+                        plate_edges &e) {
+    plate_corners c;
+    if (!first_corners(dl, pts, plate, c)) return false;
+    const point_rec &p0 = *c.p0, &p1 = *c.p1, &p2 = *c.p2;
+    e = {wsub(p1.vx, p0.vx), wsub(p1.vy, p0.vy), wsub(p1.vz, p0.vz),
+         wsub(p1.vx, p2.vx), wsub(p1.vy, p2.vy), wsub(p1.vz, p2.vz), c.p0};
+    return true;
+}
 
 }  // namespace vv

@@ -70,7 +70,7 @@ VV_API void VV_CALL displist_shade_plate(displist *dl, void *plate, int32_t firs
     int32_t shade = shade_of(dl, c, first, count);
     vv::store_i32(plate, vv::obj::shade, shade);
     int32_t n = vv::load_i32(plate, vv::obj::vertex_count);
-    if (dl->points && n > 0 && n <= room) distribute(pts, plate, n, shade);
+    if (pts.points && n > 0 && n <= room) distribute(pts, plate, n, shade);
 }
 
 }  // extern "C"

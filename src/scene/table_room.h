@@ -62,16 +62,12 @@ private:
 struct point_view {
     point_rec *points;
     int32_t count;  // indices 0 .. count - 1 name points
-    int64_t bytes;  // of the library's table; INT64_MAX for the host's
 
     explicit point_view(const displist *dl) : points(dl->points), count(dl->point_count) {
         constexpr int64_t record = sizeof(point_rec);
-        bytes = known_bytes(block_kind::table, points);
-        if (bytes < 0) {
-            bytes = INT64_MAX;
-        } else if (count > 0 && count * record > bytes) {
+        const int64_t bytes = known_bytes(block_kind::table, points);
+        if (bytes >= 0 && count > 0 && count * record > bytes)
             count = static_cast<int32_t>(bytes / record);
-        }
     }
 
     point_rec *named(int32_t index) const {
