@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Writes the Stanford bunny of the npm package `bunny` as an OBJ file.
 //   node bunny_to_obj.js NODE_MODULES_DIR OUT.obj
 'use strict';

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The floor loops compiled once per x86-64 level (the baseline of the build,
 // AVX2 and AVX-512), each in its own translation unit with its own target
 // flags, chosen at run time by what the processor has.  The loops touch

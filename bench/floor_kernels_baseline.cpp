@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The floor loops at the build's own baseline (SSE2 on x86-64), and the
 // run-time choice of the levels the processor has.
 #define FLOOR_KERNELS_FUNCTION floor_kernels_baseline

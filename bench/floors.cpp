@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The machine's floor for the library's hottest loops, each written as the
 // plainest code that does the same memory work: no library, no rules, loops
 // the compiler vectorises.  Every loop runs once for every vector level the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "hosts.h"
 #include "scene.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // K independent hosts on K threads, each with its own display list and
 // z-buffer holding the same mesh, rendering frame after frame at once.
 #pragma once

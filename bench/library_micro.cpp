@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The library's hot operations one by one, each on the workload that the
 // whole-frame benchmark gives it.
 #include "micro.h"

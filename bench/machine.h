@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the bench runs on, read from the system itself, so that every table
 // says which machine it describes.
 #pragma once

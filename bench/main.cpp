@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // vv_bench: the library against the machine's floor (micro benchmarks) and
 // against Mesa's software renderers (whole frames on real meshes), every
 // figure a ratio measured in the same run.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Meshes for the whole-frame benchmark: loaded from OBJ files through
 // Assimp or generated as icospheres, then turned into integer world units.
 #pragma once

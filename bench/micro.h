@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Shared settings of the micro benchmarks (floors and library operations).
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The peer renderer: the same mesh, view and window drawn through Mesa's
 // off-screen GL with depth test, back-face culling and flat shading.  Mesa
 // picks its driver (softpipe, llvmpipe) from the environment when the

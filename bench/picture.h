@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // PNG pictures of frame 0, to look at what both renderers drew.
 #pragma once
 

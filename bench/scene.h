@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The library side of the whole-frame benchmark: a display list holding one
 // mesh, drawn frame after frame through the public interface exactly as a
 // host draws it into the z-buffer.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The one view that both renderers draw: window, lens, camera orbit.
 #pragma once
 

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Installation as a well-kept C library: header, library with its version,
 # a CMake package giving vivavoru61::vivavoru61, and a pkg-config file.
 include(CMakePackageConfigHelpers)

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Cross build for another Linux processor with Debian's cross compiler and
 # the sysroot its libc6-dev-*-cross package installs; test executables run
 # under qemu-user with that sysroot as their root for the dynamic loader.

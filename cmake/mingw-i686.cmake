@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The 32-bit Windows DLL; tests run under Wine in a 32-bit prefix
 # (scripts/wine-env.sh).
 set(CMAKE_SYSTEM_PROCESSOR i686)

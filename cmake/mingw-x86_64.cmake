@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The 64-bit Windows DLL; tests run under 64-bit Wine in a 64-bit prefix of
 # their own (scripts/wine-env.sh win64).
 set(CMAKE_SYSTEM_PROCESSOR x86_64)

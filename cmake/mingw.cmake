@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Cross build of a Windows DLL with MinGW-w64; tests run under Wine.  The
 # including toolchain file names the target: VV_MINGW_TRIPLE, its processor
 # and the Wine loader that runs its executables.  The posix-thread variant of

@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 /* The scene both examples draw: a lit cube seen from above and to the side,
  * and a vector standing on one of its top corners.  Kept in a header of its own so that the two examples show
  * only what differs between drawing through the z-buffer and through a

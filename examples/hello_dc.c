@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 /* hello_dc: the frame of hello_zbuffer drawn through a device context
  * instead of the z-buffer, far to near by depth key, written as a binary PPM.
  * On Windows the device context is GDI's, over a DIB section; on POSIX it is

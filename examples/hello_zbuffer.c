@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 /* hello_zbuffer: one frame of a lit cube and a vector through the library's
  * z-buffer, written as a binary PPM.
  *

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Runs one example and compares its picture with the golden one, byte for byte.
 file(REMOVE ${OUTPUT})
 execute_process(COMMAND ${EMULATOR} ${EXAMPLE} ${OUTPUT} RESULT_VARIABLE status)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Fuzz target: the clipping family on arbitrary view settings and point
 // records.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Fuzz target: geometry information files with arbitrary contents and
 // names, through every geom_ operation.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Fuzz target: the point-in-polygon tests on arbitrary polygons, and the
 // integer square root and hypotenuses beside them.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Fuzz target: the z-buffer polygon and polyline operations on surfaces of
 // arbitrary size, with arbitrary vertices and counts.
 //

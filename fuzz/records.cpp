@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Fuzz target: host-made object records and indices, through the
 // back-face test, the depth keys, the shading, the selection operations
 // and point_distribute.

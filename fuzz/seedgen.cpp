@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Writes the seed corpora of the fuzz targets: small valid inputs in the
 // order each target reads them, and scenes and geometry files written by the
 // library itself.  Run by `scripts/fuzz.sh --seeds`, which replaces the

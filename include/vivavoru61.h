@@ -1,4 +1,5 @@
 /*
+ * SPDX-License-Identifier: MIT
  * vivavoru61 -- a small, exact 3-D drawing library with a flat C interface.
  *
  * A host keeps its scene in a display list (`displist`): camera, light and

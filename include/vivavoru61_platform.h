@@ -1,4 +1,5 @@
 /*
+ * SPDX-License-Identifier: MIT
  * vivavoru61 -- additions of the POSIX build.
  *
  * The Windows DLL takes its screen size and device contexts from the system.

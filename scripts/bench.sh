@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds and runs the benchmarks: the library against the machine's floor and
 # against Mesa's software renderers (softpipe, llvmpipe on one thread and on
 # all threads) on real meshes.  Prints the tables; not part of the tests.

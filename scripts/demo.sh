@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Installs what building the render tool needs (and nothing more: the test
 # command installs the rest), builds the tool and renders its built-in scene
 # to demo.png (or the file given).

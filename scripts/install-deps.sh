@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Installs the Debian packages the project needs; does nothing when they are
 # all present already.
 #   scripts/install-deps.sh          everything: building, every test suite

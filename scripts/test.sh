@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds and runs the whole test suite: the native build, the native build
 # under AddressSanitizer and UndefinedBehaviorSanitizer, the native build
 # under ThreadSanitizer, the 32-bit Windows DLL under Wine, then the cross

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Sourced by the scripts that run Windows executables: a Wine prefix of our
 # own, quiet, with its server kept alive between test executables.  With no
 # argument the prefix is 32-bit, for the i686 DLL; `source scripts/wine-env.sh

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A reader over the bytes of one fuzz input.
 //
 // Every target takes its choices from the front of the input in a fixed

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Tables and settings that several fuzz targets build from their input.
 #pragma once
 

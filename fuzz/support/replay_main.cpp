@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Replays committed fuzz inputs through a target's entry point, outside
 // libFuzzer: the normal test suite runs every regression input and every
 // seed this way (under AddressSanitizer in the native-asan preset).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Depth keys, by which a host draws its objects from far to near.
 #include <cstddef>
 #include <limits>

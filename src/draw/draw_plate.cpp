@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Filling a clipped plate into a device context.
 #include "platform/dc.h"
 #include "vivavoru61.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The sign of a plate normal's view-facing term, exact for every 32-bit view
 // coordinate.  With the edges A = P1 - P0 and B = P1 - P2 and N = A x B, the
 // parallel view needs the sign of Ny = Az Bx - Ax Bz (66-bit products), the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reading plate, vector and text records for the drawing support.  A record
 // may come from a scene file, so nothing in it is trusted: a count must fit
 // the record (the display list's object_size is the size of every record)

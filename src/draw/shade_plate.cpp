@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Flat shading of a plate from the angle between its normal and the light.
 #include <cstddef>
 #include <cstdint>

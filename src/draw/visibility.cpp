@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The back-face test.
 #include "draw/facing.h"
 #include "draw/plate_view.h"

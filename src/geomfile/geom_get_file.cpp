@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // geom_get_file: opens a geometry file by name or by number (prefix and
 // number in the file name) and keeps it only when it starts with the magic.
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The prefix of numbered geometry-file names, one value for the whole
 // library, and geom_set_prefix that changes it.
 #include "geomfile/geom_prefix.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The library-wide prefix of numbered geometry-file names.
 #pragma once
 

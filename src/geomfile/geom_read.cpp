@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // geom_get_file_ptr and geom_get_info: a geometry file, or its 64-byte
 // header, read whole into memory, into the host's buffer when it is large
 // enough and into a new block otherwise.

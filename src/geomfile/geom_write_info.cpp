@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // geom_write_info: the information record and its entries written over the
 // start of an existing geometry file, in the stored little-endian form.
 #include <cstdint>

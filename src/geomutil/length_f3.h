@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The length of a float vector, in double precision and rounded once to a
 // float: hypot_F3, and what the shading measures its normals with.  Inline,
 // so the shading does not go through the exported entry for every plate.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Point-in-polygon tests by the crossing-number (even-odd) rule.
 //
 // An edge straddles the point's line when exactly one end lies strictly

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Integer square root and hypotenuses.
 //
 // sqrt_int is a digit-by-digit root of shifts, ORs, comparisons and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Integer arithmetic with the library's rules: signed 32-bit values wrap
 // modulo 2^32, division truncates toward zero, and nothing traps.  Every
 // computation that may leave the 32-bit range goes through these helpers,

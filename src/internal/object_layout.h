@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Byte offsets of the fields of an object record.  Records are
 // `object_size` bytes and may start anywhere, so fields are reached through
 // record_io.h rather than through the structs of the public header.

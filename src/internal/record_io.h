@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Access to fields of records that may lie at any byte offset.  Object
 // records have a host-chosen size, so a record (and every field in it) can
 // be unaligned; memcpy is the portable way to read and write such fields and

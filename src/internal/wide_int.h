@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Exact signed arithmetic beyond 64 bits, for the few tests whose sign must
 // be right for every 32-bit input (a plate normal's dot product needs about
 // 101 bits).  Two types with one interface: wide_parts, two 64-bit halves

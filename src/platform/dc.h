@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The device-context steps of plate drawing.  The order of the steps is the
 // library's (src/draw/draw_plate.cpp); each step is one call here.  On
 // Windows they are the GDI calls on the host's HDC; on POSIX they act on the

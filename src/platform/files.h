@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // File access on the host's handles: a HANDLE on Windows, a descriptor on
 // POSIX.  The scene file works on a handle the host opened and positioned;
 // the geometry files are opened, rewound, sized and closed here.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Composition of geometry-file names.  Names are composed into a buffer of
 // name_room characters, the Windows path limit with its terminating zero; a
 // name that would not fit is refused rather than cut short, since a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The size of the primary screen, which fixes the z-buffer's plane size.
 #pragma once
 

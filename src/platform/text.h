@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Plain 8-bit texts, as the platform's own text calls handle them.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Memory that belongs to the calling thread: work tables too large for the
 // stack, and the copy of the geometry-file prefix that geom_set_prefix hands
 // back.  Each thread has one block of each kind, allocated (uncleared) on

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "scene/capacity_registry.h"
 
 #include "platform/yield.h"

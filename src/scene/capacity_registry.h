@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The library's own allocations, by address: every point and object table
 // that point_init, object_init or a loader allocated, and every buffer that
 // a geometry-file read returned, with the bytes it holds.  The tables

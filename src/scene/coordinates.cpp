@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Conversion between the host's real coordinates and integer world units.
 #include "internal/arith.h"
 #include "vivavoru61.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Degrees to radians with 3.141592654 / 180, pi to ten digits, not the exact
 // pi / 180.  The sines, cosines and light vectors that scene files store and
 // that results are compared against depend on this constant, so it must not

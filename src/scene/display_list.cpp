@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Creation, reset and destruction of a display list.
 #include <cstdlib>
 #include <cstring>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Selection bits and tags of the object table.  The kind is a plain 16-bit
 // key here; records of other kinds are skipped, never changed.
 #include "internal/object_layout.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The object table: allocation and the generation of plates, vectors and
 // texts.  Records are object_size bytes and may start at any byte offset,
 // so every field goes through record_io.h.

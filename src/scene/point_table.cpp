@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The point table: allocation, additions and the per-frame shade
 // accumulators.
 #include "internal/arith.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A display list in a file: the 220-byte header, the point block, the object
 // block.  The header is laid out field by field at the offsets of the
 // 32-bit record, on every build, so a scene written by one build loads in

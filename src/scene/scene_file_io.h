@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The blocks of a scene file: a 4-byte count and the records in their
 // stored form, which is their memory on a little-endian build and their
 // fields turned around on a big-endian one (stored_order.h).  Shared by the

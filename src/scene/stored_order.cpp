@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "scene/stored_order.h"
 
 #include <initializer_list>

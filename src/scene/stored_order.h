@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Records between memory and their stored form.  A point is thirteen 32-bit
 // fields; an object record is the common header (four 16-bit fields, three
 // 32-bit ones) and the tail of its kind: a plate's count, shade and vertex

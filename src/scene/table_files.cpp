@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Point and object tables in a file: a count, then the records.
 #include <cstdlib>
 #include <cstring>

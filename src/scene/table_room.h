@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Where a table's records may lie: the one capacity rule of the table
 // operations and of every per-frame walk over a table.
 //

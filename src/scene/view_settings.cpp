@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Camera angles, light, view size, pan, eye and the pixel-to-view mapping.
 #include <cmath>
 

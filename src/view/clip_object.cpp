@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Clipping of a list of point records against the view volume, with plain
 // screen points or with z-buffer vertices as output.
 #include <cstdint>

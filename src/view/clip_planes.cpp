@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The in-place clipper shared by every clipping operation.
 #include <cstdlib>
 #include <cstring>

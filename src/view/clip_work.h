@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The clipper's working vertices and the storage they live in during one
 // clipping call.
 #pragma once

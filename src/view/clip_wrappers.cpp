@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Clipping of plate and vector records: the wrappers look the record's
 // point indices up in the display list's point table and clip the points.
 #include <cstdint>

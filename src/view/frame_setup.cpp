@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Per-frame view set-up: the limits and scales that the outcode test, the
 // projection and the clipper read, derived from window size, view size and
 // lens, and the clearing of the attached z-buffer.

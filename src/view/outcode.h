@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The outcode test: which of the five planes of the view volume a
 // view-space point lies beyond.  The transformation runs it for every point
 // and the clipper for every vertex it makes, so it is inline, on the view's

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Projection for hosts that project view-space points of their own.
 #include "view/projection.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Projection of a view-space point onto the screen, shared by the exported
 // disp_clipGetScreenCoors, the transformation and the clipper.  The
 // settings are copied out of the display list once per call.

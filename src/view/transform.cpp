@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Transformation of world points into view space, their outcode and their
 // screen position.
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Wide arithmetic of the viewing pipeline.  Rotations, projections and cuts
 // multiply coordinates by factors that can push a product past 32 bits for
 // points far from the view.  Those products are formed in 64 bits, so every

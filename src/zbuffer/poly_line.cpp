@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Polylines: chains of one-pixel segments with interpolated depth.
 #include <algorithm>
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The polygon engine of the z-buffer and its three operations.
 //
 // One engine serves fill, border and mask modes.  It sets up every edge

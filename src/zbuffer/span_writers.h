@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The span writers of the polygon engine: one stretch of one row, with the
 // depth stepped from the left crossing to the right one and every pixel
 // tested against the depth plane.

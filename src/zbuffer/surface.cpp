@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The z-buffer's planes: sizing from the screen, creation, clearing.
 #include <algorithm>
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Asking the processor which form of the polygon engine it runs.  The
 // compiler's own query reads the processor's feature bits and, for AVX2,
 // the operating system's register saving; nothing here needs the OS layer.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The instruction sets the polygon engine is compiled for.  The engine is
 // one source, compiled once for the build's baseline (SSE2 on both x86
 // builds, the plain instruction set elsewhere) and, on x86, once more for

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the polygon engine shares with its span writers and its tests.
 #pragma once
 

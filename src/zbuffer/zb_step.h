@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The 16.16 stepper that every z-buffer drawing routine moves its values
 // with: x along polygon edges, depth along edges, spans and lines.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Rules shared by every operation that touches a z-buffer's planes.
 #pragma once
 

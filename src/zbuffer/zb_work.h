@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Where a polygon call keeps its work tables.
 //
 // Nothing of them outlives a call, so every call may have its own: the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Memory running short: every allocating operation is run with its first,
 // second, third ... allocation failing, until it runs through without
 // reaching the one that would fail.  Each failure gives the operation's

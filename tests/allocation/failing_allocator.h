@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A malloc that fails on request, for the library's objects linked with
 // -Wl,--wrap=malloc,--wrap=calloc,--wrap=realloc (GCC may turn a malloc
 // and a memset into calloc).  While armed it counts the allocations and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // displist_set_depth: the keys by which a host draws far to near.
 #include <gtest/gtest.h>
 

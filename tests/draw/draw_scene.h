@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A display list whose points have view coordinates set by hand, and plate,
 // vector and text records built byte by byte, for the drawing-support tests.
 #pragma once

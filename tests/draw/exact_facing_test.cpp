@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The back-face test and the depth keys far beyond 32-bit products: every
 // sign against an exact computation of the test's own, and far objects
 // keep their order.

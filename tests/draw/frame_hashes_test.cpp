@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Whole frames drawn the way a host draws them, hashed: both planes of the
 // z-buffer, every point record the frame writes, every plate's shade, the
 // back-face answers and every clipped polygon.  The hashes in

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // displist_draw_plate on a real GDI device context leaves the context as it
 // found it.
 #if defined(_WIN32)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Polygons whose pixels the device context must cover exactly as GDI does.
 // The Windows suite draws them through GDI and keeps the pixels in
 // tests/data/gdi_fill.txt; the POSIX suite draws them through the library's

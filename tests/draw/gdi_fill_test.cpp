@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The device context fills exactly the pixels that GDI fills.
 //
 // tests/data/gdi_fill.txt holds, for every polygon of gdi_fill_cases.h, the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The POSIX device context: creation, colours, pens, and a surface that is
 // never written outside, whatever the points.
 #if !defined(_WIN32)

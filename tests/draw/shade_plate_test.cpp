@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // displist_shade_plate: one flat shade per plate from the light.
 #include <gtest/gtest.h>
 

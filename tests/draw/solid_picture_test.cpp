@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A closed solid drawn both ways a host can draw it: through the z-buffer,
 // and painter's style into a device context, far to near by depth key with
 // back faces skipped.  Both pictures cover the same pixels, each plate in the

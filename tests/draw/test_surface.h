@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A device context over a 32-bit top-down pixel surface, on each platform the
 // kind displist_draw_plate draws into: a GDI memory context with a DIB
 // section on Windows, the library's own device context on POSIX.  A solid

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // displist_IsVisible: which side of a plate faces the viewer.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the installed Windows DLL asks of the system that loads it: only the
 // system's own libraries and its C runtime, the Windows version its header
 // claims, and no debugging sections (they ship in a file of their own).

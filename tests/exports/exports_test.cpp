@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The library exports exactly its public functions, spelled as declared.
 // The list of names has one source, src/vivavoru61.def (plus, on POSIX,
 // src/platform/posix/exports.txt); this test holds it against the

@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 /* The public header compiles as plain C; this file is built as C. */
 #include "vivavoru61.h"
 #if !defined(_WIN32)

@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 /* A host whose compiler packs the records differently from the library must
  * fail to compile: the header's layout checks see it.  (The test expects this
  * file not to compile.) */

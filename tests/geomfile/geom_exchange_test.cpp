@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Geometry files move between builds: in the round of builds
 // (support/build_round.h) each build writes an information record into a
 // file of its own and reads, byte for byte, the files every other build

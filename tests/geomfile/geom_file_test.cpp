@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Opening geometry files by their magic, reading them whole or by their
 // first 64 bytes, and writing the information record at their start.
 #include <cstdlib>

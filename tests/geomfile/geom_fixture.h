@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A scratch folder per test in the suite's working directory, removed
 // afterwards, and small byte-level file helpers.
 #pragma once

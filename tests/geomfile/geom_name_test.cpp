@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Names of geometry files: the stored prefix, numbered and explicit names,
 // and names that do not fit the 260-character buffer.
 #include <string>

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Installs the built library into a fresh prefix, then builds and runs the
 # consumer against it twice: with find_package and with pkg-config.
 file(REMOVE_RECURSE ${WORK_DIR})

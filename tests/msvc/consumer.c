@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 /* A host built for the Microsoft toolchain's ABI (clang targeting
  * *-pc-windows-msvc, linked by lld-link against vivavoru61.lib), without a C
  * runtime: its exit code is 0 when every call gave the documented result,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The capacity registry against a plain map: blocks entered, entered again
 // with another size, forgotten and entered anew, across the growth of the
 // slot arrays, looked up in runs of one block and alternating between

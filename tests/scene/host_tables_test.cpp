@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Tables wherever a host keeps them: made by the library, from the host's
 // malloc, in a static array, at an offset into a larger block (also one of
 // the library's), inside a host record, and on Windows from another C

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Null arguments: every operation handed a null display list, z-buffer,
 // table (or its address), record, count address or output returns its
 // failure value or does nothing, and leaves the live arguments beside the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Scenes move between builds: the committed fixture file loads on every
 // build, and in the round of builds (support/build_round.h) each build
 // leaves its own scene and loads, byte for byte and field by field, the

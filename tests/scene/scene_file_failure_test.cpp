@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Scene files that cannot be read or written.  A load that fails leaves the
 // display list exactly as it was; a save that loses data says so with 0.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Host-side file handles for the scene-file tests: scratch files in the
 // suite's working directory (opened read-write or read-only), pipes fed by a
 // writer thread, and on POSIX the full device.  The library only ever reads

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The stored form of a scene as the tests know it, written down from the
 // record's layout table rather than taken from the library's writer: every
 // header field with its offset and width, the little-endian encoding of

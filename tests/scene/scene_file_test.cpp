@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Scene files: the stored form byte for byte, and what comes back.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Which bytes of a record the file operations turn around where memory is
 // not in the stored (little-endian) byte order.  Runs on every build: the
 // conversion itself does not depend on the host's order.

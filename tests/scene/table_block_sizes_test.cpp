@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Table blocks of every record size the stored form allows: records of 0
 // bytes up to the largest that keeps a block's size a positive i32, written
 // and read byte for byte, on their own and inside whole scenes.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Threads that allocate, fill and release tables of their own at the same
 // time: each table keeps exactly its own capacity throughout, while the
 // library's registry of capacities grows and changes under them.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "support/build_round.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The round of builds: every build of the test suite leaves its stored files
 // (a scene, a geometry file, the hashes of its frames) in the folder that
 // VV_EXCHANGE_DIR names, as <stem>-<build><ext>, and checks them against

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A host as a threaded program has it: one display list with its own
 // z-buffer (or device context), one scene of its own, and full frames drawn
 // in the order the library expects.  Every frame comes out as a hash of its

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Display lists on different threads: every frame a thread draws while the
 // others draw theirs is the frame drawn with no other thread running.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The two values all threads share, the geometry-file prefix and the screen
 // size, set by one thread while others read them: a reader sees one whole
 // setting, never part of one and part of another.

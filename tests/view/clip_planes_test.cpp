@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The in-place clipper: its cut rule in view space, and large and strongly
 // non-convex polygons checked against a literal model of the rule.
 #include <gtest/gtest.h>

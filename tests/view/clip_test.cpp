@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Clipping of point lists, plates and vectors against the view volume.
 #include <gtest/gtest.h>
 

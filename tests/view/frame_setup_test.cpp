@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // displist_before_paint: the derived limits and scales, and the z-buffer.
 #include <gtest/gtest.h>
 

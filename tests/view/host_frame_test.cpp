@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The viewing pipeline driven exactly as a host drives it, through the
 // public set-up operations of the scene model.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The outcode test and the projection onto the screen.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // displist_transform_point_all takes a 32-bit rotation and projection for
 // the points where no value can leave 32 bits; displist_transform_point
 // always takes the wide path.  The two must agree on every field of every

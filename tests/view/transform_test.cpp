@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The transformation of world points into view space and onto the screen.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A display list set up by hand, as a host sets it: the record starts as
 // 0xA5 garbage and only the fields the viewing pipeline reads are written,
 // so every case states what it depends on and nothing passes by zeroed

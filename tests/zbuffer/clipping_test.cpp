@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Drawing at the sides of the surface: what lies on it is exactly what an
 // unclipped drawing would put there.  Each case is drawn twice, once into a
 // larger surface with the polygon moved inside it (nothing clipped, every

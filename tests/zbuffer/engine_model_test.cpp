@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The polygon engine against its model (scan_model.h), in all three modes,
 // on random polygons of every size: small ones inside the surface, ones
 // larger than it, ones beyond the 16.16 limits and ones spread over the

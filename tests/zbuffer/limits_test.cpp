@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The polygon engine's limits: vertex counts up to its tables, values beyond
 // the 16.16 range, vertices at the ends of the 32-bit range, and z-buffers
 // whose records cannot be drawn into.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The drawing operations against a plain model of them: every line walked
 // from the top, every pixel of every span and segment visited, a bubble
 // sort, and the 16.16 stepper in 32-bit words.  The library jumps over what

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The model the polygon engine is checked against: the z-buffer's scan-line
 // engine in its plain form.  Every edge is looked at on every row, started
 // on its upper row by its own stepper and advanced one row at a time; the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A small z-buffer for the drawing tests, with pictures of its colour plane.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "alpha.h"
 
 #include "vivavoru61.h"

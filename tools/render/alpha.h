@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Coverage: which pixels of a frame something was drawn on.
 #pragma once
 

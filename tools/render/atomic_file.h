@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The files of one run: every one of them appears, or none does.
 //
 // A run registers all its outputs before it draws anything, so that a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Polygons with more corners than the z-buffer takes at once.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Batches: the output name of each input.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The built-in scene: a shaded terrain of plates with a few vectors.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "downsample.h"
 
 #include <algorithm>

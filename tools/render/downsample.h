@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Anti-aliasing: a picture drawn `factor` times larger, filtered down.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One picture of a scene, as a thread draws it with its own display list.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Feature edges: the outlines that keep a CAD part's flat faces apart.
 #pragma once
 

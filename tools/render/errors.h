@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The two kinds of failure the renderer reports, each with its own exit status.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Framing that fits: the model's projected bounds fill the picture.
 #pragma once
 

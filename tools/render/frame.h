@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One frame of a display list, in the order the library expects.
 #pragma once
 

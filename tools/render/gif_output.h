@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A turntable as one animated GIF.
 #pragma once
 

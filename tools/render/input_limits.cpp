@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "input_limits.h"
 
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What reading an input may cost: memory, and what a file's header may claim.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The job runner: frames of a turntable, or inputs of a batch, on threads.
 #pragma once
 

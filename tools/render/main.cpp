@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // vivavoru61-render: draws mesh files, scene files or the built-in scene
 // into PNG images or an animated GIF, with the library's frame sequence.
 #include <fcntl.h>

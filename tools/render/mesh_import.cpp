@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "mesh_import.h"
 
 #include <assimp/postprocess.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Mesh files through Assimp, as plates and vectors of a display list.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A finished picture: what the output files are made of.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // PNG files of pictures.
 #pragma once
 

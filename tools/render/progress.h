@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A progress bar for turntables, on standard error when it is a terminal.
 #pragma once
 

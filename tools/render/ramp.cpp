@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ramp.h"
 
 #include <cstdlib>

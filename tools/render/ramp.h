@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Colours of the host: the palette that plate shades index.
 //
 // The library gives every plate a shade inside a range of palette indices

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the renderer draws: one display list with its z-buffer.
 #pragma once
 

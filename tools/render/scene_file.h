@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The library's scene files: a display list with its point and object tables,
 // and after the scene the tool's own drawing settings.
 #pragma once

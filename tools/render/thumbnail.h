@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Thumbnails for file managers.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Camera, light and window settings of the display list, from the command line.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The library's own device context for POSIX hosts: a 32-bit top-down pixel
 // buffer of the host with a selected brush and pen, and the GDI-like steps
 // of plate drawing on it.

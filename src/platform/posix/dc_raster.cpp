@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/posix/dc_raster.h"
 
 #include <algorithm>

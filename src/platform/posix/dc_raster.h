@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The rasterisation behind the POSIX device context: polygon fill and
 // one-pixel lines over a 32-bit top-down pixel buffer, covering the pixels
 // GDI covers for the same points.

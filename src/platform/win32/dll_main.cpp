@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The DLL's load entry.  The library has nothing to initialise: it keeps the
 // module handle (which nothing reads) and reports success.  When a thread
 // ends, or the DLL is unloaded, the blocks the calling thread got from the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the DLL's load entry does when a thread, or the process, lets go of
 // the library.
 #pragma once

@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 /* A host program that only knows the installed package. */
 #include <stdio.h>
 

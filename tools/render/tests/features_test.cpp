@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What users of a headless renderer ask for: fitted framing, edges, alpha,
 // anti-aliasing, batches, thumbnails, the up axis, turntables as GIFs and on
 // threads, PNG levels.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // PNG images read back for the renderer's tests.
 #pragma once
 

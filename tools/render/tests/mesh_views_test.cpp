@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Meshes as the renderer scales and draws them: smooth shading of fine
 // meshes, and the same picture through every drawing path.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Meshes the renderer's tests generate, as the text of OBJ files.
 #pragma once
 

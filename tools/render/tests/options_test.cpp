@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The command line: what each option sets, and what it refuses.
 #include <gtest/gtest.h>
 

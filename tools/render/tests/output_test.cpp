@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Where the renderer's outputs go: every kind of target as it is, all the
 // outputs of a run or none of them, and nothing left behind by a signal.
 #include <fcntl.h>

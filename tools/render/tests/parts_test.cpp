@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The renderer's pieces that work on pixels, names and jobs, on their own.
 #include <gtest/gtest.h>
 

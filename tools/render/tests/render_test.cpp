@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The renderer as a user runs it: pictures, scene files, and how it refuses
 // bad input.
 #include <gtest/gtest.h>

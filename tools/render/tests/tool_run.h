@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Running the renderer as a user does, each test in a folder of its own.
 #pragma once
 
