@@ -11,10 +11,9 @@
 //
 // Different threads use different display lists at once, so the registry
 // is shared: entries change under a lock, lookups take none (one load of
-// the current array, a look at the slot the last lookup found and, when
-// that holds another block, a short probe, inline), so the lookup that
-// every table operation and per-frame walk makes once per call costs about
-// what reading a few fields does.
+// the current array and a short probe, inline), so the lookup that every
+// table operation and per-frame walk makes once per call costs about what
+// reading a few fields does.
 #pragma once
 
 #include <atomic>
@@ -96,23 +95,10 @@ public:
         capacity_slots *a = current_.load(std::memory_order_acquire);
         if (!a) return false;
         capacity_slot *s = a->slots();
-        // The slot of the last block found, while it lies in the current
-        // array and still holds that block: a key has one slot in the
-        // array, so this is the slot the probe would reach.
-        const uintptr_t last = last_.load(std::memory_order_relaxed);
-        const uintptr_t first = reinterpret_cast<uintptr_t>(s);
-        if (last - first <= a->mask * sizeof(capacity_slot)) {
-            const capacity_slot *l = reinterpret_cast<const capacity_slot *>(last);
-            if (l->key.load(std::memory_order_acquire) == key) {
-                bytes = l->bytes.load(std::memory_order_relaxed);
-                return true;
-            }
-        }
         for (size_t i = a->home(key);; i = (i + 1) & a->mask) {
             uintptr_t k = s[i].key.load(std::memory_order_acquire);
             if (k == key) {
                 bytes = s[i].bytes.load(std::memory_order_relaxed);
-                last_.store(reinterpret_cast<uintptr_t>(&s[i]), std::memory_order_relaxed);
                 return true;
             }
             if (k == empty_key) return false;
@@ -127,10 +113,6 @@ private:
     capacity_slots *grown(capacity_slots *old);
 
     std::atomic<capacity_slots *> current_{nullptr};
-    // The slot of the last block found by a probe, or 0: one table is
-    // looked up for nearly every call of a frame.  A line of its own, so
-    // that its stores leave the line of current_ alone.
-    alignas(64) mutable std::atomic<uintptr_t> last_{0};
     registry_lock lock_;
     size_t used_ = 0;  // slots of the current array not empty
     size_t live_ = 0;  // entries

@@ -2,8 +2,7 @@
 // The capacity registry against a plain map: blocks entered, entered again
 // with another size, forgotten and entered anew, across the growth of the
 // slot arrays, looked up in runs of one block and alternating between
-// several, so that the remembered slot of the last lookup is right, stale,
-// moved to an older array or taken by another block.
+// several.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -18,8 +17,8 @@ namespace {
 // library's do, and reachable.
 vv::capacity_registry registry;
 
-// The last block found, then the arrays grown under it (the slot it was
-// found in stays behind in an older array), then the block changed.
+// A block found, then the arrays grown under it (the slot it was found in
+// stays behind in an older array), then the block changed.
 TEST(CapacityRegistry, ABlockFoundBeforeTheArraysGrewIsLookedUpAnew) {
     const uintptr_t key = 0x5550;
     size_t bytes = 0;
