@@ -13,7 +13,9 @@
  *
  * Reading this header.  Records come first, then constants, then the
  * functions by family, in the order a host calls them.  Every integer result
- * follows 32-bit two's-complement wrap-around and truncating division; float
+ * follows 32-bit two's-complement wrap-around and truncating division, except
+ * where a block says it is formed exactly (the back-face test, depth keys,
+ * the transformation's clamped wide products); float
  * fields are IEEE-754 single precision and float intermediates double
  * precision.  Where the library chose a behaviour itself (a refusal, a safe
  * value for an impossible division, a mended fault) the function's block says
@@ -39,14 +41,13 @@
  * a lock, a short one inside the library.  The work tables of the clipping
  * and of the polygon scan conversion belong to the call (the stack, and for
  * a polygon of more than 16 vertices tables of the calling thread).  Two
- * values are shared by all
- * threads: the geometry-file prefix (geom_set_prefix) and the screen size
- * that sizes the z-buffer planes (the system's, or platform_set_screen_size
- * in the POSIX build).  Neither takes a lock, and a reader never sees part
- * of one setting and part of another: the prefix and the POSIX screen size
- * are each held as one atomic word (the last setting wins), and the Windows
- * DLL asks the system for the width again after the height, repeating both
- * when a display change fell between them.
+ * values are shared by all threads: the geometry-file prefix
+ * (geom_set_prefix) and the screen size that sizes the z-buffer planes (the
+ * system's, or platform_set_screen_size in the POSIX build).  Neither takes a
+ * lock, and a reader never sees part of one setting and part of another: the
+ * prefix and the POSIX screen size are each held as one atomic word (the last
+ * setting wins), and the Windows DLL asks the system for the width again
+ * after the height, repeating both when a display change fell between them.
  *
  * Calling convention.  Every function uses the C default convention (cdecl),
  * also in the 32-bit Windows DLL, whose exports carry the plain names below.
