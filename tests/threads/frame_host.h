@@ -25,11 +25,6 @@ constexpr frame_mode all_modes[] = {frame_mode::fill, frame_mode::border, frame_
 
 class frame_host {
 public:
-    // Scene `scene` (any number): a sphere of triangles and quads, discs of
-    // 16, 40 and 100 corners that reach out of the view (their clipped
-    // outlines have more corners than they do, and more than 16), a floor
-    // that passes behind the eye, and vectors across the view's planes.
-    // Even scenes are perspective views, odd ones parallel.
     // Scene `scene` (any number): a sphere of triangles and quads; discs of
     // 16, 40 and 100 corners, two-sided, that reach out of the view (their
     // clipped outlines have more than 16 corners, and the 100 are more than
