@@ -1141,35 +1141,45 @@ VV_API vv_file VV_CALL geom_get_file(const char *dir, int32_t number,
 
 /* Reads the whole file, or its first 64 bytes when header_only is nonzero,
  * and returns the buffer holding them.  A buffer handed in (from malloc) is
- * reused when it holds the amount -- by *size when given, otherwise by the
- * caller's word; otherwise it is freed, *size (when given) set to the amount
- * and a new buffer of exactly the amount allocated.  Null when the file
- * cannot be opened or lacks the magic (buffer and *size left alone), when it
- * is empty, when memory is short, and when fewer bytes than the amount can
- * be read (the destination buffer, also the caller's, is then freed).  The
- * caller frees the result with free.
- * Safety: a buffer that this function or geom_get_info returned is reused
- * only when it was allocated for at least the amount, whatever *size claims
- * and also when no size is given; a smaller one is replaced like one whose
- * *size is too small.  No allocator is asked about any other buffer. */
+ * reused when *size says it holds the amount; otherwise, and always when
+ * size is null, it is freed, *size (when given) set to the amount and a new
+ * buffer of exactly the amount allocated.  The file is opened for reading
+ * only: a missing file is not created.  Null when the file cannot be opened
+ * or lacks the magic (buffer and *size left alone), when it is empty, when
+ * memory is short, and when fewer bytes than the amount can be read (the
+ * destination buffer, also the caller's, is then freed).  The caller frees
+ * the result with free (or vv_free, see below).
+ * Safety: a buffer handed in without a size is replaced like one whose
+ * *size is too small, never written: nothing else tells its size.  A buffer
+ * that this function or geom_get_info returned is reused only when it was
+ * also allocated for at least the amount, whatever *size claims; a smaller
+ * one is replaced.  No allocator is asked about any other buffer.
+ * Safety: a read never changes the folder: where geom_get_file would create
+ * a missing file, this function and geom_get_info leave it missing. */
 VV_API void *VV_CALL geom_get_file_ptr(const char *dir, int32_t number,
                                        const char *name, int32_t header_only,
                                        void *buffer, uint32_t *size);
 
 /* geom_get_file_ptr of the whole file into a new buffer: the file's bytes
- * in a malloc'd buffer the caller frees, or null. */
+ * in a malloc'd buffer the caller frees, or null (and a missing file is not
+ * created). */
 VV_API void *VV_CALL geom_get_info(const char *dir, int32_t number,
                                    const char *name);
 
 /* Writes the 12-byte header (magic, entry_count, reserved as little-endian
- * u32, i16, u16, then the low 32 bits of the entries pointer, which readers
- * ignore) and entry_count entries of 76 bytes at the start of the file;
- * later bytes of the file stay as they were.  -1 when the file cannot be
- * opened or lacks the magic; 1 when everything was written and the file
- * closed; 0 when a write or the close failed.
+ * u32, i16, u16, then a 32-bit slot stored as 0, where the entries pointer
+ * lies in a 32-bit record) and entry_count entries of 76 bytes at the start
+ * of the file; later bytes of the file stay as they were.  The file is
+ * opened as geom_get_file opens it (a missing one is created empty, then
+ * refused).  -1 when the file cannot be opened or lacks the magic; 1 when
+ * everything was written and the file closed; 0 when a write or the close
+ * failed.
  * Safety: a write that fails or comes up short returns 0 (lost data is never
  * reported as success).  A null info, a negative entry_count, or null entries
- * with a positive count write nothing and return 0. */
+ * with a positive count return 0 before any file is opened: nothing is
+ * written, and no file is created.
+ * Safety: the entries slot is 0 and never the writer's address, so the same
+ * record gives the same file in every run and on every build. */
 VV_API int32_t VV_CALL geom_write_info(const char *dir, int32_t number,
                                        const char *name,
                                        const geom_info *info);
