@@ -674,10 +674,11 @@ VV_API void VV_CALL object_set_selected_int(void *table, int32_t count,
  * Width and height always belong to one setting: the POSIX size is one
  * atomic word, and the Windows DLL asks for the width again after the
  * height, repeating both when a mode change fell between them.
- * The planes are sized for the screen, not for a window: a window larger
- * than the screen (2400 x 1400 on the POSIX default) fits no plane and is
- * neither cleared nor drawn, without an error.  A POSIX host that renders
- * larger pictures calls platform_set_screen_size first.
+ * zbuffer_create sizes its planes for the screen alone; zbuffer_init sizes
+ * them for the screen or for the window it is asked for, whichever needs
+ * more.  A window later set larger than the planes hold (by
+ * displist_before_paint) is neither cleared nor drawn, without an error,
+ * until zbuffer_init is asked for it.
  * Safety: a screen whose plane size does not fit in 32 bits gives 0. */
 VV_API uint32_t VV_CALL zbuffer_get_size(void);
 
@@ -707,14 +708,22 @@ VV_API void VV_CALL zbuffer_reset_depth(zbuffer *zb);
 VV_API void VV_CALL zbuffer_reset(zbuffer *zb);
 
 /* Creates the z-buffer when zb is null, or replaces it (freeing the old
- * record, whose pointer is then dead) when zbuffer_get_size is now strictly
- * greater than its capacity; a record at least as large is kept, whatever
- * width and height are asked for.  Then sets width, height and background
- * and clears both planes.  Returns the z-buffer to use from now on (store it
- * in every display list that draws into it), or null when a creation failed
- * (a replaced record is already freed then).  Safety: a width and height
- * whose cells do not fit the planes are stored, but nothing is cleared or
- * drawn until they fit. */
+ * record, whose pointer is then dead) when its capacity is smaller than the
+ * planes now needed: zbuffer_get_size, or the bytes the same rule gives for
+ * a screen of width x height ((width + 4, at least 800) x (height + 4, at
+ * least 600) x 4) when that is more.  A record at least as large is kept.
+ * Then sets width, height and background and clears both planes.  Returns
+ * the z-buffer to use from now on (store it in every display list that
+ * draws into it), or null.
+ * Safety: the record returned always holds its width x height cells: a
+ * window larger than the screen (a picture rendered off-screen, a Windows
+ * service or CI host on a small desktop) gets planes of its own size, never
+ * a record claiming more than its planes hold.  A window whose planes would
+ * not fit in 32 bits, a screen whose planes would not, or a new record that
+ * cannot be allocated returns null and leaves zb, its planes and its fields
+ * as they were (keep the old pointer until the result is not null).  A
+ * negative width or height asks for no cells: it is stored with planes for
+ * the screen, and nothing is cleared or drawn. */
 VV_API zbuffer *VV_CALL zbuffer_init(zbuffer *zb, int32_t width,
                                      int32_t height, uint32_t background);
 
@@ -1017,8 +1026,12 @@ VV_API void VV_CALL zbuffer_poly_line(zbuffer *zb, const zb_vertex *verts,
  * count O and O records of object_size bytes, S below), 228 + 52 P + S O
  * bytes in all.  The records are stored as they lie in memory, per-frame
  * results included.  The header's three reference slots (offsets 4, 12 and
- * 208) hold the low 32 bits of the references at saving time and are never
- * read back.  A scene written by one build loads in every other.
+ * 208) are never read back; files of earlier versions hold the low 32 bits
+ * of the writer's references there.  A scene written by one build loads in
+ * every other.
+ * Safety: the saves store 0 in the reference slots, never an address of
+ * the writing process, so the same scene gives the same bytes in every run
+ * and on every build.
  *
  * Every stored field is little-endian, also on a big-endian build, which
  * turns each field around on its way in and out.  Safety: what a field is
@@ -1046,8 +1059,9 @@ VV_API void VV_CALL zbuffer_poly_line(zbuffer *zb, const zb_vertex *verts,
  * not report success for a scene that did not reach the file.  The saves
  * refuse (0, nothing written) a negative count, a negative record size with
  * records, a block whose size would overflow 32 bits, a null table with
- * records, and a count beyond one of the library's tables.  A failed
- * read never leaves a half-loaded scene: see displist_open.
+ * records (records of 0 bytes too, which the loaders give a table), and a
+ * count beyond one of the library's tables.  A failed read never leaves a
+ * half-loaded scene, nor a table lost: see displist_open and point_open.
  */
 
 /* Writes the header, the point block and the object block.  Returns
@@ -1080,10 +1094,14 @@ VV_API int32_t VV_CALL displist_open(displist *dl, vv_file file);
 VV_API int32_t VV_CALL point_save(const point_rec *table, int32_t count,
                                   vv_file file);
 
-/* Frees *ref, then reads a point block into a new table of exactly the count
- * read (null for 0); returns 4 + 52 x the count read.
- * Safety: on failure (as displist_open) returns 0 with *ref null and *count
- * 0: never a count claiming records that were not allocated and read. */
+/* Reads a point block into a new table of exactly the count read (null for
+ * 0), then frees the old *ref and stores the new table and the count read;
+ * returns 4 + 52 x the count read.
+ * Safety: on failure (as displist_open) returns 0 and leaves *ref, its table
+ * and *count as they were: the block goes into a new table, which replaces
+ * the old one only once it is whole, so a short or damaged file never costs
+ * the host its table (and never leaves a count claiming records that were
+ * not read). */
 VV_API int32_t VV_CALL point_open(point_rec **ref, int32_t *count,
                                   vv_file file);
 
@@ -1092,11 +1110,12 @@ VV_API int32_t VV_CALL point_open(point_rec **ref, int32_t *count,
 VV_API int32_t VV_CALL object_save(const void *table, int32_t count,
                                    int32_t size, vv_file file);
 
-/* Frees *ref, then reads an object block of records of size bytes into a
- * new table of exactly the count read (null for 0); returns 4 + size x the
- * count read.
+/* Reads an object block of records of size bytes into a new table of
+ * exactly the count read (null for 0), then frees the old *ref and stores the
+ * new table and the count read; returns 4 + size x the count read.
  * Safety: on failure (as displist_open, a negative size with records
- * included) returns 0 with *ref null and *count 0. */
+ * included) returns 0 and leaves *ref, its table and *count as they were,
+ * as point_open does. */
 VV_API int32_t VV_CALL object_open(void **ref, int32_t *count, int32_t size,
                                    vv_file file);
 
