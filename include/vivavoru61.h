@@ -14,8 +14,9 @@
  * Reading this header.  Records come first, then constants, then the
  * functions by family, in the order a host calls them.  Every integer result
  * follows 32-bit two's-complement wrap-around and truncating division, except
- * where a block says it is formed exactly (the back-face test, depth keys,
- * the transformation's clamped wide products); float
+ * where a block says it is formed exactly (the back-face test and the
+ * shading normal, depth keys, the transformation's clamped wide products);
+ * float
  * fields are IEEE-754 single precision and float intermediates double
  * precision.  Where the library chose a behaviour itself (a refusal, a safe
  * value for an impossible division, a mended fault) the function's block says
@@ -843,13 +844,17 @@ VV_API void VV_CALL displist_set_depth(displist *dl);
 
 /* Gives the plate a flat shade from the light and adds it to its vertices.
  * The normal of the back-face test, formed in double precision from the same
- * integer edges, each component stored as a float, and the light vector give
+ * exact integer edges (33-bit differences, never wrapped), each component
+ * stored as a float, and the light vector give
  * the cosine c = N . light / (hypot_F3(N) x light_len), 0 when either length
  * is 0, clamped to 1.0 from above only.  The shade is first + trunc((count - 1)
  * x c), at least first, so first .. first + count - 1; with DL_DEPTH_OUT it is
  * 1 + trunc(6 c), at least 1, and first and count are ignored.  It is stored in
  * the plate's shade and passed to point_distribute with the plate's vertex
  * list, so each listed vertex, in order, adds it to shade_sum and counts it.
+ * Safety: a plate whose edges need more than 32 bits is shaded from its
+ * exact normal, so it is lit as the side that displist_IsVisible sees; where
+ * no edge wraps in 32 bits the shade is the same as from 32-bit edges.
  * Safety: a plate without a normal (fewer than three vertices, one of the
  * first three indices naming no point, or a null point table) gets c = 0, the
  * lowest shade, and its vertices still receive it; a listed index that
@@ -908,7 +913,10 @@ VV_API int32_t VV_CALL disp_clipObject_slow(const displist *dl,
  * a null display list or plate, a display list without a point table, a
  * vertex_count of 0 or less or more than a record of object_size bytes
  * holds ((object_size - 28) / 4), and a vertex index that is negative or
- * not below point_count. */
+ * not below point_count.  A record of object_size below 32, which holds no
+ * vertex index, is passed over before its vertex_count is read: a plate
+ * record too small for the count (20 to 23 bytes, which a scene file may
+ * hold) is never read past its end. */
 VV_API int32_t VV_CALL disp_clip_plate(const displist *dl, const void *plate,
                                        clip_point *out, int32_t *depths);
 

@@ -279,4 +279,24 @@ TEST(TableBlockSizes, RecordsTooSmallForTheirKindsLoadAndAreSkipped) {
     displist_destroy(&dl);
 }
 
+// The plate clippings read a plate's vertex count (bytes 20 to 23) only from
+// a record that holds a vertex index too: the last record of a table of
+// records too small for that, taken as a plate, is passed over without a
+// byte read past the table (AddressSanitizer once saw 4 bytes read there).
+TEST(TableBlockSizes, PlateClippingReadsNoCountFromARecordTooSmallForIt) {
+    for (int32_t size : {20, 21, 23, 24, 27}) {
+        SCOPED_TRACE("object_size " + std::to_string(size));
+        displist *dl = scene_of(size, 2);
+        displist_set_size(dl, 64, 48);
+        displist_before_paint(dl);
+        displist_transform_point_all(dl);
+        const void *last = static_cast<const uint8_t *>(dl->objects) + size;
+        clip_point out[16];
+        clip_vertex slow[16];
+        EXPECT_EQ(disp_clip_plate(dl, last, out, nullptr), 0);
+        EXPECT_EQ(disp_clip_plate_slow(dl, last, slow, nullptr), 0);
+        displist_destroy(&dl);
+    }
+}
+
 }  // namespace
