@@ -413,11 +413,16 @@ VV_API displist *VV_CALL displist_create(zbuffer *zb);
 
 /* Sets both counts to 0; with keep 0 also releases (free) the point and
  * object tables and nulls their references, with any other keep the tables
- * stay allocated for refilling.  No setting changes. */
+ * stay allocated for refilling.  No setting changes.  The tables released
+ * are whatever the references hold: a host's static or stack table, or a
+ * part of a larger block, is taken out first (its reference set to null),
+ * or free is handed what it cannot release. */
 VV_API void VV_CALL displist_reset(displist *dl, int32_t keep);
 
 /* Releases the display list and its tables (not its z-buffer) and nulls *ref.
- * A null ref or a null *ref is a harmless no-op. */
+ * A null ref or a null *ref is a harmless no-op.  As displist_reset, it frees
+ * whatever the table references hold: null the reference of a host's static
+ * or stack table first. */
 VV_API void VV_CALL displist_destroy(displist **ref);
 
 /* Stores the window size in pixels without any test; derived fields follow
@@ -502,6 +507,37 @@ VV_API void VV_CALL displist_get_view_coord(const displist *dl, int32_t *x,
                                             int32_t py);
 
 /* ------------------------------------------------------------------------ */
+/* Memory of the library's C runtime                                         */
+/* ------------------------------------------------------------------------ */
+
+/*
+ * The library allocates with malloc and releases with free of its own C
+ * runtime: the C library of the POSIX build, msvcrt.dll for both Windows
+ * DLLs.  A host built by the same toolchain shares them; a host of another
+ * C runtime -- a Windows host built with MSVC links the UCRT, whose heap is
+ * another one -- must neither pass a block of the library to its own free
+ * nor install a table of its own malloc where the library may free it (the
+ * resets, the loaders and displist_destroy free the tables they find, and
+ * geom_get_file_ptr frees a buffer it replaces).  These two functions are
+ * that runtime's malloc and free, for every host.
+ */
+
+/* An uncleared block of bytes bytes (1 for 0) from the library's malloc, or
+ * null when memory is short.  A table from here is a host's table in every
+ * other respect: the library does not know its size, and a reset or loader
+ * may free it. */
+VV_API void *VV_CALL vv_malloc(size_t bytes);
+
+/* Releases a block with the library's free: a buffer that geom_get_file_ptr
+ * or geom_get_info returned, a block from vv_malloc, or a table of the
+ * library's that the host has taken out of its display list.  A null block
+ * is a harmless no-op.
+ * Safety: a table or buffer that the library allocated is forgotten first,
+ * as the library's own releases forget it, so no later block at its address
+ * is taken for it. */
+VV_API void VV_CALL vv_free(void *block);
+
+/* ------------------------------------------------------------------------ */
 /* Point table                                                               */
 /* ------------------------------------------------------------------------ */
 
@@ -516,9 +552,11 @@ VV_API void VV_CALL displist_get_view_coord(const displist *dl, int32_t *x,
  * host's, a block of another C runtime -- may be installed in dl->points or
  * dl->objects or passed to any table operation; the host keeps its counts
  * and indices within it, as it keeps every other limit, and the library asks
- * no allocator about it.  (The resets and loaders release whatever table
- * they replace with free, so a table that a reset may see must come from
- * malloc of the library's C runtime.)
+ * no allocator about it.  (The resets, the loaders and displist_destroy
+ * release whatever table they find with free, so a table that they may see
+ * must come from malloc of the library's C runtime, or from vv_malloc; a
+ * static or stack table, or a part of a larger block, must be taken out of
+ * the display list -- its reference set to null -- before any of them.)
  * Safety: on a table the library allocated, every table operation and
  * every per-frame walk (transformation, depth keys, back-face test,
  * shading, shade distribution, clipping, scene save) stays inside it: a
@@ -1167,15 +1205,16 @@ VV_API vv_file VV_CALL geom_get_file(const char *dir, int32_t number,
                                      const char *name);
 
 /* Reads the whole file, or its first 64 bytes when header_only is nonzero,
- * and returns the buffer holding them.  A buffer handed in (from malloc) is
- * reused when *size says it holds the amount; otherwise, and always when
+ * and returns the buffer holding them.  A buffer handed in (from malloc of
+ * the library's C runtime, or vv_malloc) is reused when *size says it holds
+ * the amount; otherwise, and always when
  * size is null, it is freed, *size (when given) set to the amount and a new
  * buffer of exactly the amount allocated.  The file is opened for reading
  * only: a missing file is not created.  Null when the file cannot be opened
  * or lacks the magic (buffer and *size left alone), when it is empty, when
  * memory is short, and when fewer bytes than the amount can be read (the
  * destination buffer, also the caller's, is then freed).  The caller frees
- * the result with free (or vv_free, see below).
+ * the result with free (vv_free on a host of another C runtime).
  * Safety: a buffer handed in without a size is replaced like one whose
  * *size is too small, never written: nothing else tells its size.  A buffer
  * that this function or geom_get_info returned is reused only when it was
@@ -1188,8 +1227,8 @@ VV_API void *VV_CALL geom_get_file_ptr(const char *dir, int32_t number,
                                        void *buffer, uint32_t *size);
 
 /* geom_get_file_ptr of the whole file into a new buffer: the file's bytes
- * in a malloc'd buffer the caller frees, or null (and a missing file is not
- * created). */
+ * in a malloc'd buffer the caller frees (free or vv_free), or null (and a
+ * missing file is not created). */
 VV_API void *VV_CALL geom_get_info(const char *dir, int32_t number,
                                    const char *name);
 

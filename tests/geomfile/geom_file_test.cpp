@@ -167,6 +167,23 @@ TEST_F(GeomFiles, HandedInBufferIsReusedOnlyByASizeTheCallerGives) {
     }
 }
 
+// A host of another C runtime hands in blocks of vv_malloc, which the
+// library may free, and releases what the library returns with vv_free.
+TEST_F(GeomFiles, BuffersOfTheLibrarysHeapGoBothWays) {
+    write_bytes(data("geom0005.dba"), geometry_file(200));
+    void *in = vv_malloc(16);
+    uint32_t size = 16;
+    void *got = geom_get_file_ptr(dir.c_str(), 5, nullptr, 0, in, &size);  // frees `in`
+    ASSERT_NE(got, nullptr);
+    EXPECT_EQ(size, 200u);
+    EXPECT_EQ(geom_get_file_ptr(dir.c_str(), 5, nullptr, 1, got, &size), got);
+    vv_free(got);
+    void *info = geom_get_info(dir.c_str(), 5, nullptr);
+    ASSERT_NE(info, nullptr);
+    EXPECT_EQ(bytes_at(info, 200), geometry_file(200));
+    vv_free(info);
+}
+
 TEST_F(GeomFiles, ShortReadReleasesTheBuffer) {
     write_bytes(data("geom0003.dba"), geometry_file(40));
     // Header only on a 40-byte file: 64 bytes cannot be read.  The caller's
