@@ -170,13 +170,16 @@ TEST(ZbufferInit, PlanesHoldTheWindowAskedForAndAtLeastTheScreen) {
     int32_t sw = 0, sh = 0;
     vv::platform::screen_size(&sw, &sh);
     const uint32_t screen = expected_size();
-    auto planes = [](int64_t w, int64_t h) { return uint32_t((w + 4) * (h + 4) * 4); };
+    // The planes for a window alone, with the margin and the floor.
+    auto window = [](int64_t w, int64_t h) {
+        return uint32_t(std::max<int64_t>(w + 4, 800) * std::max<int64_t>(h + 4, 600) * 4);
+    };
     struct { const char *what; int32_t w, h; uint32_t bytes; } cases[] = {
         {"within the screen",        100,      50,       screen},
         {"the screen",               sw,       sh,       screen},
-        {"wider, fewer cells",       sw + 600, 100,      screen},
-        {"wider and higher",         sw + 576, sh + 432, planes(sw + 576, sh + 432)},
-        {"1600 x 1200",              1600,     1200,     std::max(screen, planes(1600, 1200))},
+        {"wider, as few cells",      sw + 600, 10,       std::max(screen, window(sw + 600, 10))},
+        {"wider and higher",         sw + 576, sh + 432, window(sw + 576, sh + 432)},
+        {"1600 x 1200",              1600,     1200,     std::max(screen, window(1600, 1200))},
         {"no cells",                 -5,       10,       screen},
         {"beyond 32 bits",           40000,    30000,    0},
         {"as wide as can be",        INT32_MAX, 1,       0},
