@@ -49,6 +49,15 @@
  * prefix and the POSIX screen size are each held as one atomic word (the last
  * setting wins), and the Windows DLL asks the system for the width again
  * after the height, repeating both when a display change fell between them.
+ * Two hazards remain.  A thread that lowers the screen size makes another
+ * thread's zbuffer_create (and the floor of its zbuffer_init) smaller:
+ * zbuffer_init always sizes the planes for the window it is asked for, but
+ * a record from zbuffer_create may then be too small for a later window,
+ * which it neither clears nor draws.  And geometry files are files of the
+ * process: two threads that use the same name use one file, where a reader
+ * may see part of another thread's geom_write_info and two writers
+ * interleave; a host gives each thread names or numbers of its own (the
+ * prefix, one for the process, cannot) or serialises the calls on a name.
  *
  * Calling convention.  Every function uses the C default convention (cdecl),
  * also in the 32-bit Windows DLL, whose exports carry the plain names below.
@@ -155,7 +164,9 @@ typedef struct displist {
     float    light_z;          /*  64                                       */
     float    light_len;        /*  68                                       */
     int32_t  angle_flag;       /*  72 host flag                             */
-    int32_t  lens;             /*  76 perspective factor (default 100)      */
+    int32_t  lens;             /*  76 perspective factor (default 100): the
+                                  half-angle across the smaller side is
+                                  atan(100 / lens), 45 degrees at 100       */
     int32_t  reserved1;        /*  80                                       */
     int32_t  eye_x;            /*  84 eye, world units (perspective)        */
     int32_t  eye_y;            /*  88                                       */
@@ -171,7 +182,8 @@ typedef struct displist {
     float    origin_z;         /* 128                                       */
     float    scale;            /* 132 world units per real unit             */
     int32_t  view_size;        /* 136 parallel view extent (500..50000)     */
-    int32_t  pan_x;            /* 140 parallel pan (-18500..18500)          */
+    int32_t  pan_x;            /* 140 parallel pan (-18500..18500): vx, vz
+                                  of the picture's centre, after rotation   */
     int32_t  pan_z;            /* 144                                       */
     int32_t  near_par;         /* 148 near limit, parallel (default -20000) */
     int32_t  par_lim;          /* 152 derived                               */
@@ -250,7 +262,9 @@ typedef struct clip_vertex {
 typedef clip_vertex zb_vertex;
 
 /* The software z-buffer: a colour plane and a depth plane of 32-bit cells,
- * row after row with the current `width` as row length. */
+ * row after row with the current `width` as row length.  Colours are stored
+ * as the host gives them: the library reads no channel and no alpha of
+ * them (device contexts take COLORREF 0x00BBGGRR instead). */
 typedef struct zbuffer {
     uint32_t valid;            /* 1 once created                            */
     uint32_t *color;           /* colour plane, capacity bytes              */
@@ -407,7 +421,10 @@ VV_SIZE(geom_info, 12, 16);
  * near_persp 20, lens 100, window 1 x 1, depth_bias 1000, depth_scale 50,
  * aux1 1000, aux2 6, aux3 5, rounding 0.5 / -0.5) and zb as its z-buffer (may
  * be null); every other field is 0.  The scaled sines and cosines stay 0
- * until displist_set_angles, although DL_ANGLES_SET is already set.  Null
+ * until displist_set_angles, although DL_ANGLES_SET is already set.  The
+ * flags include DL_ZBUFFER: displist_set_depth writes no depth key until the
+ * host clears it (a device-context host, which sorts by the keys, does).
+ * The default light lies behind the scene (see displist_set_light).  Null
  * when memory is short. */
 VV_API displist *VV_CALL displist_create(zbuffer *zb);
 
@@ -450,7 +467,12 @@ VV_API void VV_CALL displist_init_light(displist *dl, int32_t azim,
 /* Recomputes the light vector from light_elev E and light_azim A:
  * light_y = sin E, light_x = cos E cos A, light_z = cos E sin A, each formed
  * in double precision and stored as a float, and light_len = hypot_F3 of the
- * three stored components. */
+ * three stored components.  The vector is in view space (x right, y away
+ * from the viewer, z up) and points from the scene toward the light: a
+ * plate whose front normal points along it gets the top shade.  A positive
+ * elevation puts the light behind the scene, as the default 60 does (a face
+ * turned toward the viewer gets the lowest shade); light from the viewer's
+ * side has a negative elevation. */
 VV_API void VV_CALL displist_set_light(displist *dl);
 
 /* Copies light_x, light_y, light_z. */
@@ -479,7 +501,10 @@ VV_API void VV_CALL displist_int_to_real(const displist *dl, float *rx,
 /* Stores the view size clamped to 500..50000 (world units). */
 VV_API void VV_CALL displist_set_view_size(displist *dl, int32_t size);
 
-/* Stores the pan, each axis clamped to -18500..18500. */
+/* Stores the pan, each axis clamped to -18500..18500: the view-plane
+ * coordinates (vx to the right and vz up, after the rotation, in world
+ * units) of the point at the picture's centre in the parallel view, not
+ * world x and z. */
 VV_API void VV_CALL displist_set_pan(displist *dl, int32_t pan_x,
                                      int32_t pan_z);
 

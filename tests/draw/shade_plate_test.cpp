@@ -90,6 +90,29 @@ TEST(ShadePlate, LongEdgesAreShadedAsTheBackFaceTestSeesThem) {
     }
 }
 
+// The light vector points from the scene toward the light, in view space:
+// the default one (elevation 60) lies behind the scene, so a face turned
+// straight toward the viewer gets the lowest shade, and the elevation
+// mirrored toward the viewer lights it.
+TEST(ShadePlate, TheDefaultLightIsBehindTheScene) {
+    struct { const char *what; int32_t azim, elev, seven_level; } cases[] = {
+        {"the default, 30 / 60",       30, 60,   1},
+        {"mirrored to the viewer",     30, -60,  6},
+        {"from the upper left, front", 135, -45, 5},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        scene s(DL_DEPTH_OUT);
+        displist_init_light(s.dl, c.azim, c.elev);
+        record plate(44);
+        // N = (0, -30, 0): toward the viewer, who looks along +vy.
+        draw_test::write_plate(plate.get(), s.points({{-1, 5, 0}, {2, 5, 0}, {2, 5, -10}}));
+        ASSERT_EQ(displist_IsVisible(s.dl, plate.get()), 1);
+        displist_shade_plate(s.dl, plate.get(), 0, 0);
+        EXPECT_EQ(plate.i32(vv::obj::shade), c.seven_level);
+    }
+}
+
 TEST(ShadePlate, CosineRoundedAboveOneGivesTheTopShadeNotOnePast) {
     // N = (300, 400, 0) against the float light (0.6, 0.8, 0) of length 1:
     // the floats are a little long, c = 1.0000000238 before the clamp.
