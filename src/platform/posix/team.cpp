@@ -35,9 +35,9 @@ void *worker_main(void *arg) {
     team *t = s->t;
     const int32_t member = s->member;
     std::free(s);
-    // A worker counts jobs from the team's creation, not from when it first
-    // runs: a job handed out before the new thread took the lock is still
-    // its job.
+    // Jobs are counted from the team's creation, not from when this thread
+    // first takes the lock: a job handed out before that is still this
+    // thread's to run.
     uint32_t seen = 0;
     pthread_mutex_lock(&t->lock);
     for (;;) {
