@@ -262,8 +262,9 @@ typedef clip_vertex zb_vertex;
 
 /* The software z-buffer: a colour plane and a depth plane of 32-bit cells,
  * row after row with the current `width` as row length.  Colours are stored
- * as the host gives them: the library reads no channel and no alpha of
- * them (device contexts take COLORREF 0x00BBGGRR instead). */
+ * as the host gives them: no operation of this header reads a channel or an
+ * alpha of them (device contexts take COLORREF 0x00BBGGRR instead; the
+ * frame API of vivavoru61_frame.h reads them as 0x00RRGGBB). */
 typedef struct zbuffer {
     uint32_t valid;            /* 1 once created                            */
     uint32_t *color;           /* colour plane, capacity bytes              */
