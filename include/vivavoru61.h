@@ -38,7 +38,8 @@
  * z-buffer shared by display lists is drawn into by one of them at a time.
  * Then the results are exactly those of the same calls made one after
  * another.  Only allocating and releasing a table or a geometry buffer takes
- * a lock, a short one inside the library.  The work tables of the clipping
+ * a lock, a short one inside the library; looking up a table's capacity
+ * takes none and writes no memory that another thread reads.  The work tables of the clipping
  * and of the polygon scan conversion belong to the call (the stack, and for
  * a polygon of more than 16 vertices tables of the calling thread).  Two
  * values are shared by all threads: the geometry-file prefix
@@ -529,6 +530,11 @@ VV_API void VV_CALL displist_get_view_coord(const displist *dl, int32_t *x,
  * loaders, displist_destroy); one freed behind its back leaves its capacity
  * recorded for the next block at that address.  Several threads may
  * allocate, use and release tables of different display lists at once.
+ * The record of these capacities takes memory in proportion to the most
+ * tables and geometry buffers of the library alive at once (at most 512
+ * bytes each on a 64-bit build, 256 on a 32-bit one), never to how many
+ * were made and released: a host that makes and releases tables for hours
+ * holds what it held at its busiest.
  */
 
 /* Allocates an uncleared table of n records (n x 52 bytes) into *ref and

@@ -16,7 +16,11 @@
 #       (fuzz/seedgen.cpp, built in the native-release preset).
 #
 # Fails when any target reports a crash, a sanitizer error, a leak, a
-# timeout or running out of memory.  A finding that is fixed belongs in
+# timeout or running out of memory: in every run, short or long, libFuzzer
+# stops a target whose resident memory passes FUZZ_RSS_MB (default 1024; a
+# bounded run peaks at about 500 under the sanitizers) or that asks for more
+# than FUZZ_MALLOC_MB (default 512) in one allocation, so memory that grows
+# with the runs is a finding like any other.  A finding that is fixed belongs in
 # fuzz/regressions/TARGET/, where the normal test suite replays it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -72,7 +76,8 @@ run_target() {
   local t="$1" work="$2"
   local corpus="$work/corpus"
   mkdir -p "$corpus" "$work/artifacts"
-  local args=(-max_total_time="$seconds" -timeout=25 -rss_limit_mb=2048
+  local args=(-max_total_time="$seconds" -timeout=25
+              -rss_limit_mb="${FUZZ_RSS_MB:-1024}" -malloc_limit_mb="${FUZZ_MALLOC_MB:-512}"
               -print_final_stats=1 -artifact_prefix="$work/artifacts/")
   [ -f "fuzz/dict/$t.dict" ] && args+=(-dict="fuzz/dict/$t.dict")
   # The first folder receives new inputs; the committed ones are only read.
@@ -83,14 +88,16 @@ run_target() {
   "$build/bin/vv_fuzz_$t" "${args[@]}" "$corpus" "${seeds[@]}" >"$work/log" 2>&1
 }
 
-# One line per target: result, executions, coverage (cov) and features (ft).
+# One line per target: result, executions, coverage (cov), features (ft)
+# and the peak resident memory in MB.
 summary() {
   local t="$1" work="$2" status="$3"
-  local execs cov ft
+  local execs cov ft rss
   execs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$work/log" | tail -1)
+  rss=$(sed -n 's/^stat::peak_rss_mb: *//p' "$work/log" | tail -1)
   cov=$(grep -o 'cov: [0-9]*' "$work/log" | tail -1 | cut -d' ' -f2)
   ft=$(grep -o 'ft: [0-9]*' "$work/log" | tail -1 | cut -d' ' -f2)
-  printf '%-20s %-8s execs %-12s cov %-6s ft %s\n' "$t" "$status" "${execs:-?}" "${cov:-?}" "${ft:-?}"
+  printf '%-20s %-8s execs %-12s cov %-6s ft %-7s rss %s MB\n' "$t" "$status" "${execs:-?}" "${cov:-?}" "${ft:-?}" "${rss:-?}"
 }
 
 if [ $bounded -eq 1 ]; then

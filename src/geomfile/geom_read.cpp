@@ -6,7 +6,7 @@
 #include <cstdlib>
 
 #include "platform/files.h"
-#include "scene/capacity_registry.h"
+#include "internal/capacity_registry.h"
 #include "vivavoru61.h"
 
 namespace {
