@@ -394,6 +394,10 @@ VV_SIZE(geom_info, 12, 16);
 /* Depth of an empty z-buffer cell; smaller depths are nearer. */
 #define ZB_EMPTY_DEPTH 2147483647
 
+/* The most vertices zbuffer_poly draws: 4 x 96, the clipped outline of a
+ * plate of 96 corners (disp_clip_plate). */
+#define ZB_MAX_VERTICES 384
+
 /* First word of every geometry information file. */
 #define GEOM_MAGIC 170261u
 
@@ -965,8 +969,8 @@ VV_API void VV_CALL displist_draw_plate(vv_dc dc, const clip_point *points,
  * The work tables live on the stack for up to 16 vertices; a larger polygon
  * uses tables of the calling thread, allocated by its first such polygon
  * and released when the thread ends.
- * Safety: at most 384 vertices (the plate clipper's output for a plate of
- * 96); a call with more, with count below 1, with null verts or zb, or on a
+ * Safety: at most ZB_MAX_VERTICES (384) vertices (the plate clipper's
+ * output for a plate of 96); a call with more, with count below 1, with null verts or zb, or on a
  * z-buffer with an absent plane or whose width x height cells do not fit
  * its capacity draws nothing, and so does a polygon of more than 16
  * vertices when the thread's tables cannot be allocated.  x and depth
