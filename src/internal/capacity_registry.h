@@ -154,7 +154,7 @@ extern capacity_registry table_registry;
 extern capacity_registry buffer_registry;
 
 inline int64_t known_bytes(block_kind kind, const void *block) {
-    size_t bytes;
+    size_t bytes = 0;
     const capacity_registry &r = kind == block_kind::table ? table_registry : buffer_registry;
     if (!block || !r.find(reinterpret_cast<uintptr_t>(block), bytes)) return -1;
     return int64_t(bytes);
