@@ -13,7 +13,7 @@
 #include <cstdint>
 
 #include "internal/limits.h"
-#include "platform/thread_blocks.h"
+#include "internal/thread_slots.h"
 
 namespace vv {
 
@@ -23,8 +23,8 @@ namespace vv {
 // The calling thread's tables of type Tables (plain records, used as the
 // allocator leaves them), or null when they cannot be allocated.
 template <class Tables>
-Tables *zb_thread_tables(platform::thread_block kind) {
-    return static_cast<Tables *>(platform::thread_block_of(kind, sizeof(Tables)));
+Tables *zb_thread_tables() {
+    return static_cast<Tables *>(platform::thread_block_of(scan_tables_slot, sizeof(Tables)));
 }
 
 }  // namespace vv
