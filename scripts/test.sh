@@ -40,8 +40,13 @@ for preset in mingw-x86_64 linux-aarch64 linux-s390x; do
 done
 
 echo "=== the round: every build loads every other build's files"
-export VV_EXCHANGE_BUILDS="linux-x86_64 win32 win64 linux-aarch64 linux-s390x"
-for preset in native-release mingw-i686 mingw-x86_64 linux-aarch64 linux-s390x; do
+round=(native-release mingw-i686 mingw-x86_64 linux-aarch64 linux-s390x)
+# Each build's name, as tests/CMakeLists.txt gave it.
+VV_EXCHANGE_BUILDS=$(for preset in "${round[@]}"; do
+  sed -n 's/^VV_BUILD_NAME:INTERNAL=//p' "build/$preset/CMakeCache.txt"; done | xargs)
+export VV_EXCHANGE_BUILDS
+echo "builds: $VV_EXCHANGE_BUILDS"
+for preset in "${round[@]}"; do
   in_env "$preset" ctest --preset "$preset" -j "$jobs" -L round
 done
 unset VV_EXCHANGE_BUILDS
