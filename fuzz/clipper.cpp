@@ -63,9 +63,8 @@ using vv_fuzz::exact_array;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     vv_fuzz::Input in(data, size);
-    displist *dl = displist_create(nullptr);
-    const uint8_t flags = in.u8();
-    dl->flags = vv_fuzz::view_flags(flags);
+    uint8_t flags;
+    displist *dl = vv_fuzz::display_list(in, &flags);
     dl->width = in.i32();
     dl->height = in.i32();
     dl->view_size = in.i32();

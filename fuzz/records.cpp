@@ -64,9 +64,8 @@ uint16_t load_u16(const unsigned char *p) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     vv_fuzz::Input in(data, size);
-    displist *dl = displist_create(nullptr);
-    const uint8_t flags = in.u8();
-    dl->flags = vv_fuzz::view_flags(flags);
+    uint8_t flags;
+    displist *dl = vv_fuzz::display_list(in, &flags);
     vv_fuzz::read_light(in, dl, (flags & 8) != 0);
 
     const int32_t np = in.range(0, 64);

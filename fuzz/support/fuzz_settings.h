@@ -8,9 +8,19 @@
 #include <cstdint>
 
 #include "support/fuzz_input.h"
+#include "support/fuzz_tables.h"
 #include "vivavoru61.h"
 
 namespace vv_fuzz {
+
+// A display list with every default and the view flags of the input's
+// first byte (view_flags), which *flags receives for the target's own bits.
+inline displist *display_list(Input &in, uint8_t *flags) {
+    displist *dl = displist_create(nullptr);
+    *flags = in.u8();
+    dl->flags = view_flags(*flags);
+    return dl;
+}
 
 // The camera: i32 rotation and elevation (degrees) through
 // displist_set_angles, or four raw i32 scaled sines and cosines.

@@ -132,9 +132,7 @@ TEST(ClipPlanes, CutVerticesInViewSpace) {
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
         view v(c.flags);
-        std::vector<int32_t> idx;
-        for (auto [x, y, z] : c.world) idx.push_back(v.add(x, y, z));
-        v.transform();
+        const std::vector<int32_t> idx = v.place(c.world);
         const auto got = run_clipper(v.dl, working(v, idx), c.closed);
         ASSERT_EQ(got.size(), c.result.size());
         for (size_t i = 0; i < got.size(); ++i) {

@@ -54,9 +54,7 @@ TEST(Clip, CasesVertexByVertex) {
     for (const clip_case &c : clip_cases) {
         SCOPED_TRACE(c.what);
         view v(c.flags);
-        std::vector<int32_t> idx;
-        for (auto [x, y, z] : c.world) idx.push_back(v.add(x, y, z));
-        v.transform();
+        const std::vector<int32_t> idx = v.place(c.world);
         auto list = v.pointers(idx);
         const int32_t count = static_cast<int32_t>(list.size());
         std::vector<clip_point> out(4 * count, clip_point{-7, -7});

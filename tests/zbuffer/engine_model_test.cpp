@@ -16,6 +16,7 @@
 #include "scan_model.h"
 #include "vivavoru61.h"
 #include "internal/isa.h"
+#include "support/every_isa.h"
 
 namespace {
 
@@ -99,13 +100,7 @@ void draws_what_the_model_draws() {
 // Every form of the engine this processor runs: the baseline form and, on
 // x86 processors that have it, the AVX2 form.
 TEST(PolygonEngine, DrawsWhatTheModelDrawsInEveryMode) {
-    const vv::isa chosen = vv::vector_isa();
-    for (vv::isa form : {vv::isa::baseline, vv::isa::avx2}) {
-        if (form == vv::isa::avx2 && !vv::avx2_runs()) continue;
-        vv::set_vector_isa(form);
-        draws_what_the_model_draws();
-    }
-    vv::set_vector_isa(chosen);
+    vv_test::in_every_isa([](vv::isa) { draws_what_the_model_draws(); });
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 
 #include "scan_model.h"
 #include "internal/isa.h"
+#include "support/every_isa.h"
 #include "zbuffer/zb_rows.h"
 
 namespace {
@@ -91,13 +92,7 @@ void draws_what_the_model_draws() {
 }
 
 TEST(ShadedWriter, DrawsWhatTheModelDrawsOnEveryWindowOfRows) {
-    const vv::isa chosen = vv::vector_isa();
-    for (vv::isa form : {vv::isa::baseline, vv::isa::avx2}) {
-        if (form == vv::isa::avx2 && !vv::avx2_runs()) continue;
-        vv::set_vector_isa(form);
-        draws_what_the_model_draws();
-    }
-    vv::set_vector_isa(chosen);
+    vv_test::in_every_isa([](vv::isa) { draws_what_the_model_draws(); });
 }
 
 // A window's line pixels are those of the whole line.
