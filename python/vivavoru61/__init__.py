@@ -10,3 +10,6 @@ from . import raw
 
 library_path = raw.library_path
 version = raw.vvf_version().decode() if hasattr(raw, "vvf_version") else None
+
+from .importer import ImportFailed  # noqa: E402
+from .scene import Scene  # noqa: E402

@@ -33,11 +33,15 @@ def _condition(text, defined):
 
 
 def _int_value(text):
-    """The value of a #define that is an integer, or None."""
-    m = re.fullmatch(r"\(?\s*(-?)\s*(0[xX][0-9a-fA-F]+|\d+)[uUlL]*\s*\)?", text.strip())
-    if not m:
+    """The value of a #define that is an integer expression such as
+    0x10u, (-1) or (1 << 28), or None."""
+    text = _INT.sub(lambda m: str(int(m.group(1), 0)), text.strip())
+    if not text or not re.fullmatch(r"[\d\s()<>|&+\-*~]+", text) or not re.search(r"\d", text):
         return None
-    return (-1 if m.group(1) else 1) * int(m.group(2), 0)
+    try:
+        return int(eval(text, {"__builtins__": {}}))
+    except SyntaxError:
+        return None
 
 
 def _preprocess(source, defined, constants):
