@@ -27,3 +27,8 @@ def test_a_wrong_setting_is_an_import_error_naming_it(tmp_path):
         run = import_with(library)
         assert run.returncode != 0
         assert "ImportError" in run.stderr and "VIVAVORU61_LIBRARY" in run.stderr and library in run.stderr
+
+
+def test_the_version_is_the_librarys_and_its_headers():
+    from vivavoru61 import raw
+    assert vivavoru61.version == raw.VIVAVORU61_VERSION_STRING
