@@ -98,3 +98,34 @@ def test_device_context_frame_is_the_golden_picture(golden_dir):
     raw.platform_dc_destroy(ctypes.byref(dc))
     raw.displist_destroy(ctypes.byref(dl))
     assert ppm(pixels) == (golden_dir / "hello_dc.ppm").read_bytes()
+
+
+def test_one_frame_call_draws_the_golden_zbuffer_picture(golden_dir):
+    # The frame engine's flat frame with back faces culled is the frame of
+    # hello_zbuffer: the palette is its grey ramp, and the vector's value1
+    # names a range of its one colour.
+    raw.platform_set_screen_size(WIDTH, HEIGHT)
+    zb = raw.zbuffer_init(None, WIDTH, HEIGHT, BACKGROUND)
+    dl = raw.displist_create(zb)
+    engine = raw.vvf_frame_create(1)
+    assert zb and dl and engine
+    build_cube(dl)
+    set_view(dl)
+    d = dl.contents
+    vector = header(raw.object_get_ptr(d.objects, d.object_count - 1, d.object_size))
+    assert vector.kind == raw.OBJ_VECTOR
+    vector.value1 = 1
+    palette = (ctypes.c_uint32 * (GREYS + 1))(*[grey(s) for s in range(GREYS)], VECTOR_COLOUR)
+    ranges = (ctypes.c_int32 * 4)(0, GREYS, GREYS, 1)
+    style = raw.vvf_style(palette=palette, palette_count=GREYS + 1, shade_first=0, shade_count=GREYS,
+                          ranges=ranges, range_count=2, flags=raw.VVF_CULL_BACK)
+
+    assert raw.vvf_frame_draw(engine, dl, ctypes.byref(style)) == 3
+    stats = raw.vvf_stats()
+    assert raw.vvf_frame_get_stats(engine, ctypes.byref(stats)) and stats.vectors_drawn == 1
+    z = zb.contents
+    plane = np.ctypeslib.as_array(z.color, shape=(z.height, z.width)).copy()
+    raw.vvf_frame_destroy(ctypes.byref(engine))
+    raw.displist_destroy(ctypes.byref(dl))
+    raw.zbuffer_destroy(ctypes.byref(zb))
+    assert ppm(plane) == (golden_dir / "hello_zbuffer.ppm").read_bytes()
