@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# Builds and runs the whole test suite: the native build, the native build
+# Builds and runs the whole test suite: the native build (and the Python
+# package's tests against it, scripts/python-test.sh), the native build
 # under AddressSanitizer and UndefinedBehaviorSanitizer, the native build
 # under ThreadSanitizer, the 32-bit Windows DLL under Wine, then the cross
 # builds (the 64-bit Windows DLL under 64-bit Wine, AArch64 and big-endian
@@ -23,6 +24,10 @@ for preset in native-release native-asan native-tsan mingw-i686; do
   cmake --preset "$preset" >/dev/null
   cmake --build --preset "$preset" -j "$jobs"
   ctest --preset "$preset" -j "$jobs"
+  if [ "$preset" = native-release ]; then
+    echo "=== python (against native-release)"
+    scripts/python-test.sh build/native-release
+  fi
 done
 
 # The cross builds; the x86-64 DLL runs in a 64-bit Wine prefix of its own.
