@@ -81,18 +81,20 @@ const char usage_output[] =
     "      --delay MS        GIF frame delay, 20..10000 ms, steps of 10 (default 40)\n"
     "      --save FILE       store the rendered scene as a scene file (.vvs), with\n"
     "                        the ramp, background and culling after the scene\n"
-    "      --max-memory SIZE memory the importer may take, as 512M or 4G,\n"
-    "                        128M..1024G (default half the machine's memory,\n"
-    "                        at most 16G)\n"
+    "      --max-memory SIZE memory each mesh's importer may take, as 512M or 4G,\n"
+    "                        128M..1024G (default half the machine's memory, at\n"
+    "                        most 16G)\n"
+    "      --import-timeout S  seconds each mesh's importer may take, 1..3600\n"
+    "                        (default 30)\n"
     "\n"
-    "Several inputs make a batch: each is drawn on its own, -o DIR/ writes\n"
-    "DIR/NAME.png, and a pattern replaces {name} with the input's name without\n"
-    "its extension.  A failing input is reported and the others still drawn.\n"
-    "Every output is written to a temporary file and put in place only when all\n"
-    "of them are complete (in a batch, all of the inputs that succeeded); a\n"
-    "device or FIFO (/dev/stdout) is written directly.  Options that have no\n"
-    "effect in the view drawn (--lens, --distance in a parallel view,\n"
-    "--view-size, --pan in a perspective one) get a warning.\n";
+    "A batch (several inputs) draws each on its own: -o DIR/ writes DIR/NAME.png,\n"
+    "a pattern replaces {name} with the input's name; a failing input is\n"
+    "reported and the others are still drawn.  The outputs appear together once\n"
+    "all are complete (a batch: those of the inputs that succeeded), or none\n"
+    "does, and no temporary file is left; a device or FIFO is written directly.\n"
+    "A replaced file keeps its mode, and its owner and group where the user may\n"
+    "set them; hard links to it, ACLs and extended attributes are not kept.\n"
+    "Options without effect in the view drawn (--lens, --pan, ...) get a warning.\n";
 
 // One option of the table: its names and whether it takes a value.
 struct Known {
@@ -113,6 +115,7 @@ const Known known[] = {
     {"y-up", 0, false},        {"transparent", 0, false}, {"aa", 0, true},
     {"edges", 0, false},       {"jobs", 'j', true},      {"thumbnail", 0, true},
     {"delay", 0, true},        {"png-level", 0, true},   {"max-memory", 0, true},
+    {"import-timeout", 0, true},
 };
 
 [[noreturn]] void bad_value(const std::string &option, const std::string &value,
@@ -238,6 +241,8 @@ void apply(Options &o, const std::string &name, const std::string &v) {
         o.save = v;
     } else if (name == "max-memory") {
         o.max_memory = memory_size(name, v);
+    } else if (name == "import-timeout") {
+        o.import_timeout = int_in(name, v, 1, 3600);
     } else if (name == "stats") {
         o.stats = true;
     } else if (name == "help") {
