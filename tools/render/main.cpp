@@ -260,6 +260,12 @@ struct InputOutputs {
 // target that cannot be written stops the work before it starts.
 InputOutputs register_outputs(OutputSet &set, const Options &o, const std::string &output) {
     InputOutputs out;
+    // Frames are numbered files; a device or FIFO would get names beside it.
+    struct stat st;
+    if (o.frames > 1 && !is_gif(output) && stat(output.c_str(), &st) == 0 &&
+        (S_ISCHR(st.st_mode) || S_ISFIFO(st.st_mode)))
+        throw usage_error("--frames " + std::to_string(o.frames) + ": the device or FIFO " +
+                          output + " takes a single image");
     if (is_gif(output))
         out.frames.push_back(&set.add(output, ".gif"));
     else

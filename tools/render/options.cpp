@@ -123,17 +123,18 @@ const Known known[] = {
     throw usage_error("--" + option + " " + value + ": " + why);
 }
 
-long to_int(const std::string &option, const std::string &text) {
+// `shown` is the value as given, of which text may be a part.
+long to_int(const std::string &option, const std::string &text, const std::string &shown) {
     char *end = nullptr;
     errno = 0;
     long v = std::strtol(text.c_str(), &end, 10);
     if (text.empty() || *end != '\0' || errno == ERANGE)
-        bad_value(option, text, "not a whole number");
+        bad_value(option, shown, "not a whole number");
     return v;
 }
 
 int int_in(const std::string &option, const std::string &text, long lo, long hi) {
-    long v = to_int(option, text);
+    long v = to_int(option, text, text);
     if (v < lo || v > hi)
         bad_value(option, text, "must be " + std::to_string(lo) + ".." + std::to_string(hi));
     return static_cast<int>(v);
@@ -146,7 +147,9 @@ std::pair<int, int> int_pair(const std::string &option, const std::string &text,
     if (at == std::string::npos)
         bad_value(option, text, std::string("expected two numbers separated by '") + sep + "'");
     std::string a = text.substr(0, at), b = text.substr(at + 1);
-    long va = to_int(option, a), vb = to_int(option, b);
+    if (b.find(sep) != std::string::npos)
+        bad_value(option, text, std::string("expected two numbers separated by '") + sep + "'");
+    long va = to_int(option, a, text), vb = to_int(option, b, text);
     if (va < lo1 || va > hi1 || vb < lo2 || vb > hi2)
         bad_value(option, text,
                   "must be " + std::to_string(lo1) + ".." + std::to_string(hi1) + sep +
@@ -170,7 +173,7 @@ int64_t memory_size(const std::string &option, const std::string &text) {
     char unit = text.empty() ? 0 : text.back();
     int shift = unit == 'M' || unit == 'm' ? 20 : unit == 'G' || unit == 'g' ? 30 : 0;
     if (shift == 0) bad_value(option, text, "expected a size such as 512M or 4G");
-    long n = to_int(option, text.substr(0, text.size() - 1));
+    long n = to_int(option, text.substr(0, text.size() - 1), text);
     int64_t bytes = int64_t{n} << shift;
     if (n < 0 || n > (int64_t{1} << 40 >> shift) || bytes < (int64_t{128} << 20))
         bad_value(option, text, "must be 128M..1024G");
