@@ -145,7 +145,13 @@ TEST_F(Render, UnwritableTargetsAreRefusedAsCpRefusesThem) {
 }
 
 // Starts the tool with args, every signal at its default action.
-pid_t spawn_tool(const std::vector<std::string> &args, const fs::path &err = "/dev/null") {
+pid_t spawn_tool(const std::vector<std::string> &args, const fs::path &err = "/dev/null",
+                 const std::vector<std::string> &env = {}) {
+    std::vector<std::string> vars(env);
+    for (char **e = environ; *e; ++e) vars.push_back(*e);
+    std::vector<char *> envp;
+    for (std::string &v : vars) envp.push_back(v.data());
+    envp.push_back(nullptr);
     std::vector<char *> argv{const_cast<char *>(VV_RENDER_TOOL)};
     for (const std::string &a : args) argv.push_back(const_cast<char *>(a.c_str()));
     argv.push_back(nullptr);
@@ -164,7 +170,7 @@ pid_t spawn_tool(const std::vector<std::string> &args, const fs::path &err = "/d
     posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, err.c_str(),
                                      O_WRONLY | O_CREAT | O_TRUNC, 0644);
     pid_t pid = -1;
-    EXPECT_EQ(posix_spawn(&pid, VV_RENDER_TOOL, &actions, &attr, argv.data(), environ), 0);
+    EXPECT_EQ(posix_spawn(&pid, VV_RENDER_TOOL, &actions, &attr, argv.data(), envp.data()), 0);
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attr);
     return pid;
@@ -184,6 +190,19 @@ TEST_F(Render, SignalsAndKillsLeaveNothingBehind) {
         EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == sig) << status;
         EXPECT_EQ(listing(), std::vector<std::string>{});
     }
+    // Without unnamed files the temporaries are named once their bytes are
+    // ready, and the handler removes them.
+    pid_t pid = spawn_tool({"--frames", "3600", "-s", "256x192", "-o", (dir_ / "spin.png").string()},
+                           "/dev/null", {"LD_PRELOAD=" VV_FAILING_CALLS, "VV_NO_TMPFILE=1"});
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (listing().size() < 10 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_GE(listing().size(), 10u);  // named temporaries, while it draws
+    kill(pid, SIGINT);
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGINT) << status;
+    EXPECT_EQ(listing(), std::vector<std::string>{});
 }
 
 TEST_F(Render, SigintDuringTheCommitLeavesAllOldOrAllNew) {
@@ -211,22 +230,36 @@ TEST_F(Render, SigintDuringTheCommitLeavesAllOldOrAllNew) {
 }
 
 TEST_F(Render, ARenameThatFailsMidwayPutsTheOldFilesBack) {
-    for (int f = 0; f < 10; ++f) spill(file("spin_000" + std::to_string(f) + ".png"), "old");
-    spill(file("scene.vvs"), "old scene");
-    const std::vector<std::string> old = listing();
-    Outcome r = run("--frames 10 -s 32x32 -o spin.png --save scene.vvs",
-                    "VV_FAIL_RENAME_TO=spin_0005.png LD_PRELOAD='" VV_FAIL_RENAME "'");
-    EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, tool_line("spin_0005.png: cannot write: Input/output error\n"));
-    EXPECT_EQ(listing(), old);
-    for (const std::string &name : old)
-        EXPECT_EQ(slurp(file(name)), name == "scene.vvs" ? "old scene" : "old") << name;
-    // New files where none stood are taken away again.
-    fs::create_directory(file("new"));
-    r = run("--frames 10 -s 32x32 -o new/spin.png",
-            "VV_FAIL_RENAME_TO=spin_0009.png LD_PRELOAD='" VV_FAIL_RENAME "'");
-    EXPECT_EQ(r.status, 1);
-    EXPECT_TRUE(fs::is_empty(file("new")));
+    // With unnamed files, and as on a file system without them.
+    for (const std::string env : {"", "VV_NO_TMPFILE=1 "}) {
+        SCOPED_TRACE(env);
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+        for (int f = 0; f < 10; ++f) spill(file("spin_000" + std::to_string(f) + ".png"), "old");
+        spill(file("scene.vvs"), "old scene");
+        const std::vector<std::string> old = listing();
+        const std::string preload = env + "LD_PRELOAD='" VV_FAILING_CALLS "' VV_FAIL_RENAME_TO=";
+        Outcome r = run("--frames 10 -s 32x32 -o spin.png --save scene.vvs",
+                        preload + "spin_0005.png");
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.err, tool_line("spin_0005.png: cannot write: Input/output error\n"));
+        EXPECT_EQ(listing(), old);
+        for (const std::string &name : old)
+            EXPECT_EQ(slurp(file(name)), name == "scene.vvs" ? "old scene" : "old") << name;
+        // New files where none stood are taken away again.
+        fs::create_directory(file("new"));
+        r = run("--frames 10 -s 32x32 -o new/spin.png", preload + "spin_0009.png");
+        EXPECT_EQ(r.status, 1);
+        EXPECT_TRUE(fs::is_empty(file("new")));
+        // And without a failure, every file is new.
+        r = run("--frames 10 -s 32x32 -o spin.png --save scene.vvs", preload);
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(listing(), (std::vector<std::string>{
+                                 "new", "scene.vvs", "spin_0000.png", "spin_0001.png",
+                                 "spin_0002.png", "spin_0003.png", "spin_0004.png", "spin_0005.png",
+                                 "spin_0006.png", "spin_0007.png", "spin_0008.png", "spin_0009.png"}));
+        EXPECT_TRUE(is_png(slurp(file("spin_0005.png"))));
+    }
 }
 
 TEST_F(Render, TheUpFrontCheckMeetsTheRulesOfTheCommit) {
