@@ -35,18 +35,16 @@ static int open_as(const char *symbol, const char *path, int flags, mode_t mode)
     return real(path, flags, mode);
 }
 
-int open(const char *path, int flags, ...) {
-    va_list args;
-    va_start(args, flags);
-    mode_t mode = (flags & O_CREAT) || (flags & O_TMPFILE) == O_TMPFILE ? va_arg(args, mode_t) : 0;
-    va_end(args);
-    return open_as("open", path, flags, mode);
-}
-
-int open64(const char *path, int flags, ...) {
-    va_list args;
-    va_start(args, flags);
-    mode_t mode = (flags & O_CREAT) || (flags & O_TMPFILE) == O_TMPFILE ? va_arg(args, mode_t) : 0;
-    va_end(args);
-    return open_as("open64", path, flags, mode);
-}
+/* open and open64 alike; the mode is there with O_CREAT or O_TMPFILE. */
+#define OPEN_AS(symbol)                                                        \
+    int symbol(const char *path, int flags, ...) {                             \
+        va_list args;                                                          \
+        va_start(args, flags);                                                 \
+        mode_t mode = (flags & O_CREAT) || (flags & O_TMPFILE) == O_TMPFILE    \
+                          ? va_arg(args, mode_t)                               \
+                          : 0;                                                 \
+        va_end(args);                                                          \
+        return open_as(#symbol, path, flags, mode);                            \
+    }
+OPEN_AS(open)
+OPEN_AS(open64)
