@@ -50,7 +50,17 @@ struct sigaction previous[cleanup_count];
 const int write_signals[] = {SIGXFSZ, SIGPIPE};
 struct sigaction previous_write[2];
 
+// Threads between making a temporary and tracking it; once a handler runs,
+// no new one is begun.
+std::atomic<bool> stopping{false};
+std::atomic<int> making{0};
+
 extern "C" void remove_temps_and_stop(int sig) {
+    stopping = true;
+    // A temporary being made on another thread is waited for (a few
+    // microseconds), so that it is tracked before the list is walked.
+    for (long spins = 0; making.load() > 0 && spins < 1000000000L; ++spins) {
+    }
     for (TempEntry *e = live_temps.load(); e; e = e->next)
         if (const char *name = e->name.load()) unlink(name);
     // The signal is blocked while its handler runs: with the default action
@@ -73,6 +83,24 @@ public:
 
 private:
     sigset_t old_;
+};
+
+// Held while a named temporary is made and tracked: signals wait on this
+// thread, and a handler on another waits for it.  After a handler began,
+// the thread waits for the end of the process instead.
+class MakingTemp {
+public:
+    MakingTemp() {
+        ++making;
+        if (stopping) {
+            --making;
+            for (;;) pause();
+        }
+    }
+    ~MakingTemp() { --making; }
+
+private:
+    SignalsHeld held_;
 };
 
 [[noreturn]] void cannot_write(const std::string &path, int error) {
@@ -234,7 +262,7 @@ int OutputFile::name_temp() {
     std::string temp = target_.substr(0, target_.find_last_of('/') + 1) + ".vivavoru61-render-XXXXXX";
     int fd;
     {
-        SignalsHeld held;  // the name is tracked before a signal could strand it
+        MakingTemp making;  // the name is tracked before a signal could strand it
         fd = mkostemp(temp.data(), O_CLOEXEC);
         if (fd < 0) return -1;
         temp_ = temp;
@@ -281,7 +309,7 @@ void OutputFile::finish() {
 void OutputFile::link_hidden() {
     const std::string folder = folder_of(target_);
     const std::string proc = "/proc/self/fd/" + std::to_string(fd_);
-    SignalsHeld held;
+    MakingTemp making;
     for (int attempt = 0; attempt < 100; ++attempt) {
         std::string name = hidden_name(folder);
         // Naming an unnamed file takes CAP_DAC_READ_SEARCH by its descriptor,
