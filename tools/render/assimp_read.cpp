@@ -106,14 +106,15 @@ uint32_t rgb(float r, float g, float b) {
     return channel(r) << 16 | channel(g) << 8 | channel(b);
 }
 
-// The diffuse colour of the mesh's material; none for the material the
-// importer makes up for a file that names none.
+// The diffuse colour of the mesh's material; none for the materials the
+// importer makes up for a file that states none: STL and OBJ get one named
+// DefaultMaterial, OFF and PLY one without a name.
 uint32_t material_colour(const aiScene *scene, const aiMesh *mesh) {
     if (!scene->mMaterials || mesh->mMaterialIndex >= scene->mNumMaterials) return no_colour;
     const aiMaterial *material = scene->mMaterials[mesh->mMaterialIndex];
     if (!material) return no_colour;
     aiString name;
-    if (material->Get(AI_MATKEY_NAME, name) == AI_SUCCESS &&
+    if (material->Get(AI_MATKEY_NAME, name) != AI_SUCCESS ||
         std::strcmp(name.C_Str(), AI_DEFAULT_MATERIAL_NAME) == 0)
         return no_colour;
     aiColor4D c;

@@ -63,6 +63,61 @@ TEST_F(Render, FilesThatOnceCrashedTheNodeWalkAreDrawn) {
     }
 }
 
+// The helper's stream of a file, read back.
+render::WireResult helper_stream(const fs::path &dir, const std::string &path) {
+    const fs::path out = dir.parent_path() / "helper.out";
+    const std::string command = "'" VV_IMPORT_HELPER "' '" + path + "' >'" + out.string() +
+                                "' 2>/dev/null";
+    EXPECT_EQ(std::system(command.c_str()), 0) << path;
+    const std::string bytes = slurp(out);
+    render::WireResult result;
+    std::string why;
+    EXPECT_TRUE(render::decode(reinterpret_cast<const uint8_t *>(bytes.data()), bytes.size(),
+                               result, why))
+        << path << ": " << why;
+    return result;
+}
+
+TEST_F(Render, TheHelperHandsBackColoursAndTheUpAxis) {
+    spill(file("colours.ply"),
+          "ply\nformat ascii 1.0\nelement vertex 3\nproperty float x\nproperty float y\n"
+          "property float z\nproperty uchar red\nproperty uchar green\nproperty uchar blue\n"
+          "element face 1\nproperty list uchar int vertex_indices\nend_header\n"
+          "0 0 0 255 0 0\n1 0 0 0 255 0\n0 1 0 0 0 255\n3 0 1 2\n");
+    spill(file("red.mtl"), "newmtl red\nKd 1 0 0\n");
+    spill(file("red.obj"), "mtllib red.mtl\nv 0 0 0\nv 2 0 0\nv 0 2 0\nv 0 0 2\nusemtl red\n"
+                           "f 1 2 3 4\nl 1 4\n");
+    spill(file("plain.obj"), "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n");
+
+    render::WireResult ply = helper_stream(dir_, file("colours.ply"));
+    ASSERT_EQ(ply.kind, render::wire_mesh);
+    EXPECT_EQ(ply.mesh.vertex_colours, (std::vector<uint32_t>{0xff0000, 0x00ff00, 0x0000ff}));
+    EXPECT_TRUE(ply.mesh.triangle_colours.empty());  // the importer's own material is none
+
+    // A quad as a fan of two triangles in the file's winding, a line, and
+    // the material's colour on each.
+    render::WireResult obj = helper_stream(dir_, file("red.obj"));
+    ASSERT_EQ(obj.kind, render::wire_mesh);
+    EXPECT_EQ(obj.mesh.positions.size(), 18u);  // the importer gives each corner its own vertex
+    EXPECT_EQ(obj.mesh.lines, (std::vector<uint32_t>{4, 5}));
+    EXPECT_EQ(obj.mesh.triangles, (std::vector<uint32_t>{0, 1, 2, 0, 2, 3}));
+    EXPECT_EQ(obj.mesh.triangle_colours, (std::vector<uint32_t>{0xff0000, 0xff0000}));
+    EXPECT_EQ(obj.mesh.line_colours, std::vector<uint32_t>{0xff0000});
+    EXPECT_EQ(obj.mesh.up, uint32_t{render::up_unstated});
+
+    render::WireResult plain = helper_stream(dir_, file("plain.obj"));
+    EXPECT_TRUE(plain.mesh.triangle_colours.empty() && plain.mesh.vertex_colours.empty());
+
+    const std::string fbx = VV_ASSIMP_MODELS "/FBX/box.fbx";
+    if (fs::exists(fbx)) {
+        EXPECT_EQ(helper_stream(dir_, fbx).mesh.up, uint32_t{render::up_plus_y});
+    }
+
+    render::WireResult none = helper_stream(dir_, file("missing.obj"));
+    EXPECT_EQ(none.kind, render::wire_failure);
+    EXPECT_EQ(none.reason.rfind("cannot import: ", 0), 0u) << none.reason;
+}
+
 // A stand-in for the import helper that hands back the stream of a file.
 std::string fake_helper(const fs::path &dir, const std::string &stream, const char *then = "") {
     spill(dir / "stream.bin", stream);
