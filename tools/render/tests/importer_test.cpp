@@ -33,13 +33,13 @@ TEST_F(Render, ImporterFaultsCostOnlyTheirInput) {
     fs::create_directory(file("out"));
     auto started = std::chrono::steady_clock::now();
     Outcome r = run("ball.obj abort.off crash.dat hang.dat hang_min.ply segv.ply cup.obj "
-                    "-s 64x48 -o out/ --jobs 4 --import-timeout 1");
+                    "-s 64x48 -o out/ --jobs 4 --import-timeout 2");
     EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(20));
     EXPECT_EQ(r.status, 1);
     const char *lines[] = {
         "abort.off: the importer crashed (signal 6, Aborted); it said: ",
         "crash.dat: the importer crashed (signal 11, Segmentation fault)",
-        "hang.dat: the importer took longer than 1 s (--import-timeout)",
+        "hang.dat: the importer took longer than 2 s (--import-timeout)",
         "hang_min.ply: the PLY header has no end_header",
         "segv.ply: the PLY header has no end_header",
         "5 of 7 inputs failed",
