@@ -174,7 +174,15 @@ ImportedMesh read_mesh_file(const std::string &path) {
     const aiScene *scene = open_scene(importer, path);
     ImportedMesh out;
     out.up = stated_up(scene);
-    for (const Instance &in : place_meshes(scene)) append_instance(scene, in, out);
+    const std::vector<Instance> instances = place_meshes(scene);
+    // The arrays' sizes, near enough, before they grow: a mesh of millions
+    // of vertices is otherwise copied again at every doubling.
+    size_t vertices = 0, faces = 0;
+    for (const Instance &in : instances) vertices += in.mesh->mNumVertices, faces += in.mesh->mNumFaces;
+    out.positions.reserve(std::min<size_t>(3 * vertices, 3u * wire_largest_count));
+    out.triangles.reserve(std::min<size_t>(3 * faces, 3u * wire_largest_count));
+    out.triangle_colours.reserve(std::min<size_t>(faces, wire_largest_count));
+    for (const Instance &in : instances) append_instance(scene, in, out);
     // Material colours go only where some face has one.
     if (std::all_of(out.triangle_colours.begin(), out.triangle_colours.end(),
                     [](uint32_t c) { return c == no_colour; }) &&

@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -104,7 +105,9 @@ pid_t spawn(const std::string &helper, const std::vector<std::string> &args, Pip
 // or its stream passes `most` bytes; then waits for it, stopping it at the
 // deadline at the latest.
 void watch(Child &c, Pipe &out, Pipe &err, clock::time_point deadline, size_t most) {
-    std::vector<char> chunk(1 << 16);
+    constexpr size_t chunk_bytes = 256 * 1024;
+    std::unique_ptr<char[]> chunk(new char[chunk_bytes]);  // not cleared: read fills it
+    bool reserved = false;
     while (out.read >= 0 || err.read >= 0) {
         auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - clock::now());
         if (left.count() <= 0) {
@@ -117,14 +120,23 @@ void watch(Child &c, Pipe &out, Pipe &err, clock::time_point deadline, size_t mo
         if (n < 0) break;
         for (int k = 0; k < 2; ++k) {
             if (fds[k].fd < 0 || !(fds[k].revents & (POLLIN | POLLHUP | POLLERR))) continue;
-            ssize_t got = read(fds[k].fd, chunk.data(), chunk.size());
+            ssize_t got = read(fds[k].fd, chunk.get(), chunk_bytes);
             if (got < 0 && errno == EINTR) continue;
             if (got <= 0) {
                 (k == 0 ? out : err).close_read();
                 continue;
             }
             std::string &to = k == 0 ? c.out : c.err;
-            to.append(chunk.data(), size_t(got));
+            to.append(chunk.get(), size_t(got));
+            if (k == 0 && !reserved) {
+                // Room for the whole mesh at once, rather than copied at
+                // every doubling; up to the cap, whatever the stream claims.
+                size_t whole = announced_size(reinterpret_cast<const uint8_t *>(to.data()), to.size());
+                if (whole > 0) {
+                    reserved = true;
+                    to.reserve(std::min(whole, most + 1));
+                }
+            }
             if (k == 1 && to.size() > 2 * kept_messages) to.erase(0, to.size() - kept_messages);
         }
         if (c.out.size() > most) {

@@ -103,6 +103,11 @@ int main(int argc, char **argv) {
     try {
         ImportedMesh mesh = read_mesh_file(path);
         encode_mesh(mesh, to_wire, nullptr);
+        // Done: the reader has all it needs, and freeing the scene and the
+        // arrays one block at a time would only make it wait.
+        close(wire_fd);
+        std::fflush(nullptr);
+        _exit(0);
     } catch (const import_failure &e) {
         std::vector<uint8_t> stream = encode_failure(e.kind, e.what());
         write_all(stream.data(), stream.size());

@@ -135,6 +135,17 @@ std::vector<uint8_t> encode_failure(WireKind kind, const std::string &reason) {
     return out;
 }
 
+size_t announced_size(const uint8_t *bytes, size_t size) {
+    Reader in(bytes, size);
+    char magic[8];
+    uint32_t version, kind, up, flags, v, t, l;
+    if (!in.bytes(magic, 8) || !in.u32(version) || !in.u32(kind) || kind != wire_mesh ||
+        !in.u32(up) || !in.u32(flags) || !in.u32(v) || !in.u32(t) || !in.u32(l))
+        return 0;
+    const uint64_t words = 3ull * v + 3ull * t + 2ull * l + uint64_t{t} + l + v;
+    return size_t(wire_header_bytes + wire_mesh_head_bytes + 4 * words + sizeof wire_end);
+}
+
 bool decode(const uint8_t *bytes, size_t size, WireResult &out, std::string &why) {
     Reader in(bytes, size);
     auto broken = [&](const char *what) {

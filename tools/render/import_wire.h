@@ -105,6 +105,11 @@ void encode_mesh(const ImportedMesh &mesh, WireSink sink, void *context);
 std::vector<uint8_t> encode_mesh(const ImportedMesh &mesh);
 std::vector<uint8_t> encode_failure(WireKind kind, const std::string &reason);
 
+// The length of the whole stream as its first bytes announce it, or 0
+// while they do not tell yet; a reader may make room for it (no more than
+// it would take anyway), but believes nothing before decode().
+size_t announced_size(const uint8_t *bytes, size_t size);
+
 // Reads a whole stream.  False, with why set, when it breaks any rule above.
 bool decode(const uint8_t *bytes, size_t size, WireResult &out, std::string &why);
 
