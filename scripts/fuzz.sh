@@ -11,6 +11,11 @@
 #   scripts/fuzz.sh --bounded
 #       The short run of the test command: every target for FUZZ_SECONDS
 #       (default 60) from a fresh copy of its seeds.
+#   scripts/fuzz.sh --tool [--inputs N] [--seed S]
+#       Mutated mesh files through the render tool (native-release preset),
+#       N of them (default 20000) from seed S (default: the time), in
+#       batches: fails when the tool crashes, runs past its import limit or
+#       leaves a temporary.  The test suite runs 300 of them.
 #   scripts/fuzz.sh --seeds
 #       Rewrites the seed corpora fuzz/corpus/TARGET/ with the seed generator
 #       (fuzz/seedgen.cpp, built in the native-release preset).
@@ -26,6 +31,9 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bounded=0
+tool=0
+tool_inputs=20000
+tool_seed=$(date +%s)
 seconds=""
 jobs=$(nproc)
 targets=()
@@ -46,6 +54,9 @@ while [ $# -gt 0 ]; do
         echo "fuzz/corpus/$t: $(ls "fuzz/corpus/$t" | wc -l) seeds"
       done
       exit 0 ;;
+    --tool) tool=1 ;;
+    --inputs) tool_inputs="$2"; shift ;;
+    --seed) tool_seed="$2"; shift ;;
     --time) seconds="$2"; shift ;;
     --jobs) jobs="$2"; shift ;;
     -h|--help) awk 'NR > 1 && !/^#/ { exit } NR > 1 { sub(/^# ?/, ""); print }' "$0"; exit 0 ;;
@@ -56,6 +67,17 @@ while [ $# -gt 0 ]; do
 done
 if [ -z "$seconds" ]; then
   if [ $bounded -eq 1 ]; then seconds="${FUZZ_SECONDS:-60}"; else seconds=900; fi
+fi
+
+if [ $tool -eq 1 ]; then
+  cmake --preset native-release >/dev/null
+  cmake --build --preset native-release -j "$(nproc)" --target vv_render_tests
+  work=build/native-release/tools/render/tests/work
+  echo "=== fuzz: $tool_inputs mutated meshes through the render tool, seed $tool_seed"
+  cd "$work"
+  VV_TOOL_FUZZ_INPUTS="$tool_inputs" VV_TOOL_FUZZ_SEED="$tool_seed" \
+    ../../../../bin/vv_render_tests --gtest_filter='Render.MutatedMeshesNeverTakeTheToolDown'
+  exit $?
 fi
 
 cmake --preset fuzz >/dev/null
