@@ -38,7 +38,8 @@
  * z-buffer shared by display lists is drawn into by one of them at a time.
  * Then the results are exactly those of the same calls made one after
  * another.  Only allocating and releasing a table or a geometry buffer takes
- * a lock, a short one inside the library.  The work tables of the clipping
+ * a lock, a short one inside the library; looking up a table's capacity
+ * takes none and writes no memory that another thread reads.  The work tables of the clipping
  * and of the polygon scan conversion belong to the call (the stack, and for
  * a polygon of more than 16 vertices tables of the calling thread).  Two
  * values are shared by all threads: the geometry-file prefix
@@ -408,6 +409,10 @@ VV_SIZE(geom_info, 12, 16);
 /* Depth of an empty z-buffer cell; smaller depths are nearer. */
 #define ZB_EMPTY_DEPTH 2147483647
 
+/* The most vertices zbuffer_poly draws: 4 x 96, the clipped outline of a
+ * plate of 96 corners (disp_clip_plate). */
+#define ZB_MAX_VERTICES 384
+
 /* First word of every geometry information file. */
 #define GEOM_MAGIC 170261u
 
@@ -593,6 +598,11 @@ VV_API void VV_CALL vv_free(void *block);
  * loaders, displist_destroy); one freed behind its back leaves its capacity
  * recorded for the next block at that address.  Several threads may
  * allocate, use and release tables of different display lists at once.
+ * The record of these capacities takes memory in proportion to the most
+ * tables and geometry buffers of the library alive at once (at most 512
+ * bytes each on a 64-bit build, 256 on a 32-bit one), never to how many
+ * were made and released: a host that makes and releases tables for hours
+ * holds what it held at its busiest.
  */
 
 /* Allocates an uncleared table of n records (n x 52 bytes) into *ref and
@@ -1039,8 +1049,8 @@ VV_API void VV_CALL displist_draw_plate(vv_dc dc, const clip_point *points,
  * The work tables live on the stack for up to 16 vertices; a larger polygon
  * uses tables of the calling thread, allocated by its first such polygon
  * and released when the thread ends.
- * Safety: at most 384 vertices (the plate clipper's output for a plate of
- * 96); a call with more, with count below 1, with null verts or zb, or on a
+ * Safety: at most ZB_MAX_VERTICES (384) vertices (the plate clipper's
+ * output for a plate of 96); a call with more, with count below 1, with null verts or zb, or on a
  * z-buffer with an absent plane or whose width x height cells do not fit
  * its capacity draws nothing, and so does a polygon of more than 16
  * vertices when the thread's tables cannot be allocated.  x and depth

@@ -7,7 +7,7 @@
 
 #include "geomfile/geom_open.h"
 #include "platform/files.h"
-#include "scene/capacity_registry.h"
+#include "internal/capacity_registry.h"
 #include "vivavoru61.h"
 
 namespace {

@@ -5,7 +5,7 @@
 // frees or hands back to be freed comes from and goes to one heap.
 #include <cstdlib>
 
-#include "scene/capacity_registry.h"
+#include "internal/capacity_registry.h"
 #include "vivavoru61.h"
 
 extern "C" {

@@ -9,7 +9,7 @@
 #include <cstring>
 
 #include "platform/files.h"
-#include "scene/capacity_registry.h"
+#include "internal/capacity_registry.h"
 #include "scene/scene_file_io.h"
 #include "vivavoru61.h"
 

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "internal/limits.h"
 #include "internal/object_layout.h"
 #include "internal/record_io.h"
 #include "scene/table_room.h"
@@ -12,10 +13,10 @@
 namespace {
 
 // The plate wrappers gather a plate's point records in a table of the call,
-// on the stack, so plate clippings on different threads never share one.  A
-// plate of more vertices than it holds gets a table from the heap for the
-// call.
-constexpr int32_t plate_table_room = 96;
+// on the stack (vv::plate_stack_corners), so plate clippings on different
+// threads never share one.  A plate of more vertices than it holds gets a
+// table from the heap for the call.
+constexpr int32_t plate_table_room = vv::plate_stack_corners;
 
 template <class Out, class Clip>
 int32_t clip_plate(const displist *dl, const void *plate, Out *out, int32_t *depths, Clip clip) {
