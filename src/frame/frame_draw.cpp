@@ -137,6 +137,8 @@ bool rows_of(const frame_run &run, const void *rec, bool plate, int32_t &low, in
              bool &cut) {
     int32_t n = 2;
     if (plate) {
+        // A record without room for one index may not hold the count either.
+        if (run.room <= 0) return false;
         n = load_i32(rec, obj::vertex_count);
         if (n <= 0 || n > run.room) return false;
     } else if (run.dl->object_size < static_cast<int32_t>(obj::vector_size)) {
@@ -245,7 +247,7 @@ void plates_chunk(frame_run &run, frame_member &me, int32_t c) {
                     shared)
                     log_shade(run, rec, shade, log, logged, log_room);
                 state = front ? object_front : object_back;
-                const int32_t n = load_i32(rec, obj::vertex_count);
+                const int32_t n = run.room > 0 ? load_i32(rec, obj::vertex_count) : 0;
                 if (n <= run.room) me.largest = std::max(me.largest, n);
                 if (run.banded) list_object(run, me, c, i, rec, true, cursor);
             }
