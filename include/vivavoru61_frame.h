@@ -238,11 +238,16 @@ typedef struct vvf_mesh_info {
  * face_values), value2 and the tag 0.  The corners are reversed unless
  * VVF_MESH_CLOCKWISE is set, since the library's fronts are clockwise as
  * the viewer sees them.  A triangle or line with two corners on one world
- * point is left out (info->skipped).  A closed mesh (every side shared by
- * exactly two triangles that run along it in opposite directions) whose
- * signed volume, formed exactly from the world points, is negative is
- * inside out: all its plates are reversed once more (info->turned), unless
- * VVF_MESH_KEEP_WINDING is set.
+ * point is left out (info->skipped).  A closed mesh whose signed volume is
+ * negative is inside out: all its plates are reversed once more
+ * (info->turned), unless VVF_MESH_KEEP_WINDING is set.  Closed means that
+ * the border of the triangles (every side counted once for each triangle
+ * running along it one way, less once for each running back) encloses a
+ * vector area of at most a sixteenth of their surface: a mesh with small
+ * holes, such as eyes left open, is closed; an open sheet, a bowl, or a
+ * mesh whose triangles run different ways is not.  The signed volume is
+ * formed exactly from the world points, about the world origin (the holes
+ * capped by cones to it).
  *
  * Refusals (-1, dl unchanged): a null dl or mesh, null positions or faces,
  * a count, corners, radius or crease angle out of range (a NaN included),

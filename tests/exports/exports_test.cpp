@@ -56,9 +56,14 @@ const std::set<std::string> platform_names = {};
 const std::set<std::string> platform_names = listed_names(VV_POSIX_EXPORTS_FILE);
 #endif
 
-TEST(Exports, TheListHoldsTheSeventyNinePublicFunctions) {
-    EXPECT_EQ(def_names.size(), 79u);
-    EXPECT_EQ(def_names, declared_names(VV_INCLUDE_DIR "/vivavoru61.h"));
+TEST(Exports, TheListHoldsTheSeventyNinePublicFunctionsAndTheFrameFunctions) {
+    const std::set<std::string> main_names = declared_names(VV_INCLUDE_DIR "/vivavoru61.h");
+    const std::set<std::string> frame_names = declared_names(VV_INCLUDE_DIR "/vivavoru61_frame.h");
+    EXPECT_EQ(main_names.size(), 79u);
+    for (const std::string &name : main_names) EXPECT_TRUE(def_names.count(name)) << name;
+    for (const std::string &name : def_names)
+        EXPECT_TRUE(main_names.count(name) || frame_names.count(name))
+            << "listed but declared in no public header: " << name;
 #if !defined(_WIN32)
     EXPECT_EQ(platform_names, declared_names(VV_INCLUDE_DIR "/vivavoru61_platform.h"));
 #endif
