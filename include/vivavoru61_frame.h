@@ -281,6 +281,14 @@ VV_API int32_t VV_CALL vvf_mesh_load(displist *dl, const vvf_mesh *mesh,
 VV_API vvf_edges *VV_CALL vvf_edges_create(const displist *dl,
                                            float crease_degrees);
 
+/* The sides of object i (a plate's, in its corner order) as *count pairs
+ * (from, to) of point indices, from < to: a pointer into the list, valid
+ * until it is destroyed.  Null with *count 0 for a null list, an object
+ * without feature sides or an index the list was not made for; nothing is
+ * written for a null count. */
+VV_API const int32_t *VV_CALL vvf_edges_sides(const vvf_edges *edges,
+                                             int32_t i, int32_t *count);
+
 /* The number of sides in the list; 0 for a null list. */
 VV_API int32_t VV_CALL vvf_edges_count(const vvf_edges *edges);
 

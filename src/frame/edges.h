@@ -7,10 +7,12 @@
 
 #include "vivavoru61_frame.h"
 
-// A side between two points, from < to.
+// A side between two points, from < to.  vvf_edges_sides hands a run of
+// them out as pairs of int32_t.
 struct vvf_edge_side {
     int32_t from, to;
 };
+static_assert(sizeof(vvf_edge_side) == 2 * sizeof(int32_t), "sides are pairs of indices");
 
 struct vvf_edges {
     int32_t object_count;   // records of the object table the list was made for

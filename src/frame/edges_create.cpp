@@ -150,6 +150,17 @@ VV_API vvf_edges *VV_CALL vvf_edges_create(const displist *dl, float crease_degr
     return edges;
 }
 
+VV_API const int32_t *VV_CALL vvf_edges_sides(const vvf_edges *edges, int32_t i,
+                                             int32_t *count) {
+    if (!count) return nullptr;
+    *count = 0;
+    if (!edges) return nullptr;
+    const vvf_edge_side *b = edges->begin(i), *e = edges->end(i);
+    if (b == e) return nullptr;
+    *count = static_cast<int32_t>(e - b);
+    return &b->from;
+}
+
 VV_API int32_t VV_CALL vvf_edges_count(const vvf_edges *edges) {
     return edges ? edges->side_count : 0;
 }

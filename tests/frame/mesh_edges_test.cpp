@@ -88,6 +88,14 @@ TEST(MeshEdges, RefusalsAndHarmlessCalls) {
     ASSERT_NE(e, nullptr);
     for (int32_t k = 0; k < e->side_count; ++k) EXPECT_LT(e->sides[k].to, l.dl->point_count);
     EXPECT_EQ(e->begin(99), e->end(99));
+    int32_t count = -1;
+    EXPECT_EQ(vvf_edges_sides(e, 99, &count), nullptr);
+    EXPECT_EQ(count, 0);
+    const int32_t *sides = vvf_edges_sides(e, 0, &count);
+    ASSERT_EQ(count, e->end(0) - e->begin(0));
+    EXPECT_EQ(sides, &e->begin(0)->from);
+    EXPECT_EQ(vvf_edges_sides(nullptr, 0, &count), nullptr);
+    EXPECT_EQ(vvf_edges_sides(e, 0, nullptr), nullptr);
     vvf_edges_destroy(&e);
 }
 

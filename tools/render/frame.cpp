@@ -183,8 +183,9 @@ void FrameRenderer::draw_sides_zbuffer() {
         bias.units = 2.0 * line_width_ * dl_.view_size / min_dim;
     for (int32_t i = 0; i < dl_.object_count; ++i) {
         if (!drawn_[i]) continue;
-        for (const FeatureEdges::Side *side = edges_->begin(i); side != edges_->end(i); ++side) {
-            side_record(side_rec_.data(), side->from, side->to);
+        const FeatureEdges::Sides sides = edges_->of(i);
+        for (int32_t k = 0; k < sides.count; ++k) {
+            side_record(side_rec_.data(), sides.pairs[2 * k], sides.pairs[2 * k + 1]);
             int32_t n = disp_clip_vector_slow(&dl_, side_rec_.data(), verts_.data(), depths_.data());
             if (n >= 2) wide_line(dl_.zbuffer, verts_.data(), n, edge_colour_, line_width_, bias);
         }
@@ -193,9 +194,9 @@ void FrameRenderer::draw_sides_zbuffer() {
 
 void FrameRenderer::draw_sides_dc(void *dc, int32_t object) {
     // Drawn right after their plate, so that nearer plates cover them.
-    for (const FeatureEdges::Side *side = edges_->begin(object); side != edges_->end(object);
-         ++side) {
-        side_record(side_rec_.data(), side->from, side->to);
+    const FeatureEdges::Sides sides = edges_->of(object);
+    for (int32_t k = 0; k < sides.count; ++k) {
+        side_record(side_rec_.data(), sides.pairs[2 * k], sides.pairs[2 * k + 1]);
         int32_t n = disp_clip_vector(&dl_, side_rec_.data(), points_.data(), depths_.data());
         if (n >= 2) draw_line_dc(dc, n, colorref(edge_colour_));
     }

@@ -169,10 +169,11 @@ TEST(FeatureEdges, CreasesAndBordersButNotTheDiagonalsOfAFace) {
         EXPECT_EQ(edges.size(), 24u);
         std::set<std::pair<int, int>> sides;
         for (int32_t i = 0; i < cube.dl->object_count; ++i)
-            for (auto *s = edges.begin(i); s != edges.end(i); ++s) {
-                sides.insert({s->from, s->to});
-                int differing = __builtin_popcount(unsigned(s->from ^ s->to));
-                EXPECT_EQ(differing, 1) << s->from << "-" << s->to;  // along one axis
+            for (int32_t k = 0; k < edges.of(i).count; ++k) {
+                const int32_t from = edges.of(i).pairs[2 * k], to = edges.of(i).pairs[2 * k + 1];
+                sides.insert({from, to});
+                int differing = __builtin_popcount(unsigned(from ^ to));
+                EXPECT_EQ(differing, 1) << from << "-" << to;  // along one axis
             }
         EXPECT_EQ(sides.size(), 12u);
     }
