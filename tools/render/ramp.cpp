@@ -3,7 +3,7 @@
 
 #include <cstdlib>
 
-#include "vivavoru61.h"
+#include "vivavoru61_frame.h"
 
 namespace render {
 namespace {
@@ -29,23 +29,9 @@ const std::vector<uint32_t> material_ramps[material_count] = {
     {0x701010, 0xe83020, 0xffd0a0},          // signal
 };
 
-uint32_t mix(uint32_t a, uint32_t b, int32_t t, int32_t steps) {
-    uint32_t out = 0;
-    for (int shift = 0; shift <= 16; shift += 8) {
-        int32_t ca = (a >> shift) & 0xff, cb = (b >> shift) & 0xff;
-        out |= static_cast<uint32_t>(ca + (cb - ca) * t / steps) << shift;
-    }
-    return out;
-}
-
 // Spreads the stops evenly over `n` entries.
 void fill_ramp(uint32_t *out, int32_t n, const std::vector<uint32_t> &stops) {
-    int32_t segments = static_cast<int32_t>(stops.size()) - 1;
-    for (int32_t i = 0; i < n; ++i) {
-        int32_t pos = i * segments * 256 / (n - 1);  // 8 fractional bits
-        int32_t seg = pos / 256 < segments ? pos / 256 : segments - 1;
-        out[i] = mix(stops[seg], stops[seg + 1], pos - seg * 256, 256);
-    }
+    vvf_ramp(out, n, stops.data(), static_cast<int32_t>(stops.size()));
 }
 
 }  // namespace
@@ -71,7 +57,7 @@ std::vector<uint32_t> parse_ramp(const std::string &text) {
         if (end == std::string::npos) break;
         start = end + 1;
     }
-    if (stops.size() < 2) return {};
+    if (stops.size() < 2 || stops.size() > 256) return {};  // the most vvf_ramp spreads
     return stops;
 }
 
