@@ -1,31 +1,27 @@
 // SPDX-License-Identifier: MIT
-// The feature sides of a display list's plates: vvf_edges_create finds
-// them, a frame outlines them after the plates it drew.
+// The sides a frame outlines with VVF_EDGES (vivavoru61_frame.h): what
+// vvf_edges_create fills and the frame engine reads.
 #pragma once
 
 #include <cstdint>
 
-#include "vivavoru61_frame.h"
+namespace vv {
 
-// A side between two points, from < to.  vvf_edges_sides hands a run of
-// them out as pairs of int32_t.
-struct vvf_edge_side {
+// One side of a plate, between two point indices (from < to).
+struct edge_side {
     int32_t from, to;
 };
-static_assert(sizeof(vvf_edge_side) == 2 * sizeof(int32_t), "sides are pairs of indices");
 
+}  // namespace vv
+
+// The sides of each object of the display list the record was made for, in
+// object order: object i has sides[start[i]] .. sides[start[i + 1] - 1] (none
+// for an object that is not a plate).  The frame reads the sides of the
+// objects below both its display list's object_count and object_count here,
+// and passes over a side whose index names no point.
 struct vvf_edges {
-    int32_t object_count;   // records of the object table the list was made for
+    int32_t object_count;
     int32_t side_count;
-    uint32_t *start;        // object_count + 1 offsets into sides
-    vvf_edge_side *sides;   // the feature sides of object i: start[i] .. start[i + 1] - 1
-
-    // The sides of object i (none for a vector, or an index the list was
-    // not made for).
-    const vvf_edge_side *begin(int32_t i) const {
-        return i >= 0 && i < object_count ? sides + start[i] : sides;
-    }
-    const vvf_edge_side *end(int32_t i) const {
-        return i >= 0 && i < object_count ? sides + start[i + 1] : sides;
-    }
+    vv::edge_side *sides;  // side_count sides
+    uint32_t *start;       // object_count + 1 offsets, start[0] = 0, never decreasing, at most side_count
 };

@@ -7,9 +7,18 @@
 #include "frame/edges.h"
 #include "frame/mesh_sides.h"
 #include "frame/mesh_work.h"
+#include "vivavoru61_frame.h"
 
 namespace vv {
 namespace {
+
+// The sides of object i (none for an index the list was not made for).
+const edge_side *first_side(const vvf_edges &e, int32_t i) {
+    return i >= 0 && i < e.object_count ? e.sides + e.start[i] : e.sides;
+}
+const edge_side *end_side(const vvf_edges &e, int32_t i) {
+    return i >= 0 && i < e.object_count ? e.sides + e.start[i + 1] : e.sides;
+}
 
 struct plate_view {
     int32_t count = 0;           // corners, 0 for anything not a plate
@@ -128,7 +137,7 @@ VV_API vvf_edges *VV_CALL vvf_edges_create(const displist *dl, float crease_degr
     auto *edges = static_cast<vvf_edges *>(std::calloc(1, sizeof(vvf_edges)));
     if (!edges) return nullptr;
     edges->start = static_cast<uint32_t *>(std::malloc((size_t(d.object_count) + 1) * sizeof(uint32_t)));
-    edges->sides = static_cast<vvf_edge_side *>(std::malloc((features ? features : 1) * sizeof(vvf_edge_side)));
+    edges->sides = static_cast<edge_side *>(std::malloc((features ? features : 1) * sizeof(edge_side)));
     if (!edges->start || !edges->sides) {
         vvf_edges_destroy(&edges);
         return nullptr;
@@ -155,7 +164,7 @@ VV_API const int32_t *VV_CALL vvf_edges_sides(const vvf_edges *edges, int32_t i,
     if (!count) return nullptr;
     *count = 0;
     if (!edges) return nullptr;
-    const vvf_edge_side *b = edges->begin(i), *e = edges->end(i);
+    const edge_side *b = first_side(*edges, i), *e = end_side(*edges, i);
     if (b == e) return nullptr;
     *count = static_cast<int32_t>(e - b);
     return &b->from;

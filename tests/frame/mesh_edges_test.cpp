@@ -16,12 +16,16 @@ using vv_test::cube;
 using vv_test::loaded;
 using vv_test::test_mesh;
 
+// The sides of object i, as the frame reads them.
+const vv::edge_side *first_side(const vvf_edges *e, int32_t i) { return e->sides + e->start[i]; }
+const vv::edge_side *end_side(const vvf_edges *e, int32_t i) { return e->sides + e->start[i + 1]; }
+
 // The world positions of the ends of every side, each side once.
 std::set<std::tuple<int32_t, int32_t, int32_t, int32_t, int32_t, int32_t>> side_positions(
     const loaded &l, const vvf_edges *e) {
     std::set<std::tuple<int32_t, int32_t, int32_t, int32_t, int32_t, int32_t>> out;
     for (int32_t i = 0; i < l.dl->object_count; ++i)
-        for (const vvf_edge_side *s = e->begin(i); s != e->end(i); ++s) {
+        for (const vv::edge_side *s = first_side(e, i); s != end_side(e, i); ++s) {
             const point_rec &a = l.dl->points[s->from], &b = l.dl->points[s->to];
             out.insert({a.x, a.y, a.z, b.x, b.y, b.z});
         }
@@ -87,13 +91,12 @@ TEST(MeshEdges, RefusalsAndHarmlessCalls) {
     vvf_edges *e = vvf_edges_create(l.dl, 30);
     ASSERT_NE(e, nullptr);
     for (int32_t k = 0; k < e->side_count; ++k) EXPECT_LT(e->sides[k].to, l.dl->point_count);
-    EXPECT_EQ(e->begin(99), e->end(99));
     int32_t count = -1;
     EXPECT_EQ(vvf_edges_sides(e, 99, &count), nullptr);
     EXPECT_EQ(count, 0);
     const int32_t *sides = vvf_edges_sides(e, 0, &count);
-    ASSERT_EQ(count, e->end(0) - e->begin(0));
-    EXPECT_EQ(sides, &e->begin(0)->from);
+    ASSERT_EQ(count, end_side(e, 0) - first_side(e, 0));
+    EXPECT_EQ(sides, &first_side(e, 0)->from);
     EXPECT_EQ(vvf_edges_sides(nullptr, 0, &count), nullptr);
     EXPECT_EQ(vvf_edges_sides(e, 0, nullptr), nullptr);
     vvf_edges_destroy(&e);
