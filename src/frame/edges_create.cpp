@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // vvf_edges_create: the sides of a display list worth outlining.
 #include <algorithm>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 
@@ -46,31 +47,6 @@ plate_view plate_of(const displist &dl, int32_t i) {
     return p;
 }
 
-struct point_key {
-    int32_t x, y, z, index;
-};
-
-// Per point, the first point of the table at its world position.
-bool first_at_position(const displist &dl, work_array<int32_t> &first) {
-    work_array<point_key> keys;
-    const int32_t n = dl.point_count;
-    if (!keys.allocate(size_t(n)) || !first.allocate(size_t(n))) return false;
-    for (int32_t i = 0; i < n; ++i) keys[i] = {dl.points[i].x, dl.points[i].y, dl.points[i].z, i};
-    std::sort(keys.data(), keys.data() + n, [](const point_key &a, const point_key &b) {
-        if (a.x != b.x) return a.x < b.x;
-        if (a.y != b.y) return a.y < b.y;
-        if (a.z != b.z) return a.z < b.z;
-        return a.index < b.index;
-    });
-    for (int32_t i = 0, at = 0; i < n; ++i) {
-        if (i > 0 && (keys[i].x != keys[i - 1].x || keys[i].y != keys[i - 1].y ||
-                      keys[i].z != keys[i - 1].z))
-            at = i;
-        first[keys[i].index] = keys[at].index;
-    }
-    return true;
-}
-
 bool names_point(const displist &dl, int32_t p) { return p >= 0 && p < dl.point_count; }
 
 }  // namespace
@@ -85,7 +61,12 @@ VV_API vvf_edges *VV_CALL vvf_edges_create(const displist *dl, float crease_degr
         return nullptr;
     const displist &d = *dl;
     work_array<int32_t> first;
-    if (!first_at_position(d, first)) return nullptr;
+    static_assert(offsetof(point_rec, y) == 4 && offsetof(point_rec, z) == 8 &&
+                      sizeof(point_rec) % sizeof(int32_t) == 0,
+                  "world positions every sizeof(point_rec) bytes");
+    if (!first_at_same_position(&d.points[0].x, sizeof(point_rec) / sizeof(int32_t), d.point_count,
+                                first))
+        return nullptr;
 
     // Every side of every plate on the first points, and every plate's
     // normal (zero for one whose first three corners name no point).

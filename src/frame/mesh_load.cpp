@@ -55,10 +55,6 @@ int32_t face_size(const uint32_t *face, int32_t corners, int32_t vertex_count) {
     return n;
 }
 
-struct vertex_key {
-    int32_t x, y, z, vertex;
-};
-
 // What the display list will hold, before its tables are made.
 struct mesh_plan {
     int32_t joined = 0;                 // distinct world points
@@ -77,24 +73,8 @@ struct mesh_plan {
 // vertex of each point.
 bool join_vertices(const int32_t *world, int32_t count, mesh_plan &plan,
                    work_array<int32_t> &point_of) {
-    work_array<vertex_key> keys;
-    if (!keys.allocate(size_t(count)) || !point_of.allocate(size_t(count))) return false;
-    for (int32_t v = 0; v < count; ++v)
-        keys[v] = {world[3 * size_t(v)], world[3 * size_t(v) + 1], world[3 * size_t(v) + 2], v};
-    std::sort(keys.data(), keys.data() + count, [](const vertex_key &a, const vertex_key &b) {
-        if (a.x != b.x) return a.x < b.x;
-        if (a.y != b.y) return a.y < b.y;
-        if (a.z != b.z) return a.z < b.z;
-        return a.vertex < b.vertex;
-    });
     // point_of first holds each vertex's first vertex at its world point.
-    for (int32_t i = 0, first = 0; i < count; ++i) {
-        if (i > 0 && (keys[i].x != keys[i - 1].x || keys[i].y != keys[i - 1].y ||
-                      keys[i].z != keys[i - 1].z))
-            first = i;
-        point_of[keys[i].vertex] = keys[first].vertex;
-    }
-    keys.allocate(0);
+    if (!first_at_same_position(world, 3, count, point_of)) return false;
     int32_t points = 0;
     for (int32_t v = 0; v < count; ++v)
         point_of[v] = point_of[v] == v ? points++ : point_of[point_of[v]];

@@ -17,6 +17,35 @@ void sort_sides(mesh_side *sides, size_t n) {
     });
 }
 
+namespace {
+struct position_key {
+    int32_t x, y, z, index;
+};
+}  // namespace
+
+bool first_at_same_position(const int32_t *xyz, size_t stride, int32_t n,
+                            work_array<int32_t> &first) {
+    work_array<position_key> keys;
+    if (!keys.allocate(size_t(n)) || !first.allocate(size_t(n))) return false;
+    for (int32_t i = 0; i < n; ++i) {
+        const int32_t *p = xyz + size_t(i) * stride;
+        keys[i] = {p[0], p[1], p[2], i};
+    }
+    std::sort(keys.data(), keys.data() + n, [](const position_key &a, const position_key &b) {
+        if (a.x != b.x) return a.x < b.x;
+        if (a.y != b.y) return a.y < b.y;
+        if (a.z != b.z) return a.z < b.z;
+        return a.index < b.index;
+    });
+    for (int32_t i = 0, at = 0; i < n; ++i) {
+        if (i > 0 && (keys[i].x != keys[i - 1].x || keys[i].y != keys[i - 1].y ||
+                      keys[i].z != keys[i - 1].z))
+            at = i;
+        first[keys[i].index] = keys[at].index;
+    }
+    return true;
+}
+
 unit_normal triangle_normal(const int32_t p0[3], const int32_t p1[3], const int32_t p2[3]) {
     const double ax = double(p1[0]) - p0[0], ay = double(p1[1]) - p0[1], az = double(p1[2]) - p0[2];
     const double bx = double(p2[0]) - p0[0], by = double(p2[1]) - p0[1], bz = double(p2[2]) - p0[2];

@@ -32,6 +32,12 @@ inline size_t side_run(const mesh_side *sides, size_t n, size_t at) {
     return end - at;
 }
 
+// Per point i of n, the first point with the same world position, the
+// position of point i at xyz + i x stride (x, y, z).  False when memory is
+// short.
+bool first_at_same_position(const int32_t *xyz, size_t stride, int32_t n,
+                            work_array<int32_t> &first);
+
 struct unit_normal {
     double x, y, z;
 };
