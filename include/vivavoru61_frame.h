@@ -283,6 +283,8 @@ typedef struct vvf_mesh_info {
     int32_t skipped;           /* faces and triangles with two corners on
                                   one world point, left out                 */
     int32_t turned;            /* 1: closed and inside out, turned outward  */
+    int32_t closed;            /* 1: the triangles bound a solid (below), so
+                                  no back face shows: culling them is free  */
     float low[3], high[3];     /* bounding box of the vertices              */
     float centre[3];           /* the point at world (0, 0, 0)              */
     float scale;               /* world units per file unit                 */

@@ -67,6 +67,7 @@ struct mesh_plan {
     int32_t triangles = 0, vector_count = 0, objects = 0, skipped = 0;
     int32_t split = 0;
     int32_t turned = 0;
+    int32_t closed = 0;
 };
 
 // Joins vertices at the same world point; point numbers follow the first
@@ -232,14 +233,15 @@ VV_API int32_t VV_CALL vvf_mesh_load(displist *dl, const vvf_mesh *mesh,
 
     mesh_triangles tris{plan.tri_corners.data(), plan.tri_values.data(), plan.triangles,
                         plan.positions.data(), plan.joined};
-    if (plan.triangles > 0 && !(m.flags & VVF_MESH_KEEP_WINDING)) {
+    if (plan.triangles > 0) {
         // Outward fronts run clockwise seen from outside: the signed volume
         // of the library's corners is negative.  A positive one is a mesh
         // wound inside out.
         int32_t sign = 0;
         const int32_t closed = closed_volume_sign(tris, &sign);
         if (closed < 0) return refuse(info, VVF_MESH_NO_MEMORY);
-        if (closed && sign > 0) {
+        plan.closed = closed;
+        if (closed && sign > 0 && !(m.flags & VVF_MESH_KEEP_WINDING)) {
             plan.turned = 1;
             for (int32_t t = 0; t < plan.triangles; ++t)
                 std::swap(plan.tri_corners[3 * size_t(t) + 1], plan.tri_corners[3 * size_t(t) + 2]);
@@ -290,6 +292,7 @@ VV_API int32_t VV_CALL vvf_mesh_load(displist *dl, const vvf_mesh *mesh,
         info->vectors = plan.vector_count;
         info->skipped = plan.skipped;
         info->turned = plan.turned;
+        info->closed = plan.closed;
         for (int k = 0; k < 3; ++k)
             info->low[k] = low[k], info->high[k] = high[k], info->centre[k] = centre[k];
         info->scale = placed.scale;

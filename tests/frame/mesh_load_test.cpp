@@ -52,6 +52,7 @@ TEST(MeshLoad, CountsOfTheCubeByCreaseAndSplitting) {
         EXPECT_EQ(l.info.split_points, c.split) << c.what;
         EXPECT_EQ(l.dl->object_count, 12) << c.what;
         EXPECT_EQ(l.info.turned, 0) << c.what;
+        EXPECT_EQ(l.info.closed, 1) << c.what;
     }
 }
 
@@ -130,6 +131,7 @@ TEST(MeshLoad, OpenAndMixedMeshesAreNeverTurned) {
         loaded l(m.view());
         EXPECT_GT(l.plates, 0);
         EXPECT_EQ(l.info.turned, 0);
+        EXPECT_EQ(l.info.closed, 0);
     }
 }
 
@@ -330,6 +332,7 @@ TEST(MeshLoad, AnInsideOutFileIsTurnedOutward) {
     EXPECT_EQ(turned.plates, 3732);
     EXPECT_EQ(turned.info.turned, 1);
     EXPECT_EQ(kept.info.turned, 0);
+    EXPECT_EQ(kept.info.closed, 1);  // its eyes are small holes
     EXPECT_EQ(visible_plates(turned) + visible_plates(kept), 3732 - 0 * 1);
 }
 

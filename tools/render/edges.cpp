@@ -12,7 +12,8 @@
 
 namespace render {
 
-FeatureEdges::FeatureEdges(const displist &dl) : edges_(vvf_edges_create(&dl, VVF_CREASE_DEGREES)) {
+FeatureEdges::FeatureEdges(const displist &dl, float crease_degrees)
+    : edges_(vvf_edges_create(&dl, crease_degrees)) {
     // Null also for a display list without tables, which outlines nothing.
     if (!edges_ && dl.points && dl.objects) throw std::bad_alloc();
 }

@@ -10,12 +10,12 @@
 namespace render {
 
 // The sides of the display list's plates worth outlining, as the library's
-// vvf_edges_create finds them: creases beyond VVF_CREASE_DEGREES, open
+// vvf_edges_create finds them: creases sharper than crease_degrees, open
 // borders and sides three or more plates share.
 class FeatureEdges {
 public:
     // Throws std::bad_alloc.
-    explicit FeatureEdges(const displist &dl);
+    FeatureEdges(const displist &dl, float crease_degrees);
     ~FeatureEdges() { vvf_edges_destroy(&edges_); }
     FeatureEdges(const FeatureEdges &) = delete;
     FeatureEdges &operator=(const FeatureEdges &) = delete;

@@ -7,9 +7,9 @@
 
 namespace render {
 
-void load_mesh_arrays(displist *dl, const std::vector<float> &positions,
+bool load_mesh_arrays(displist *dl, const std::vector<float> &positions,
                       const std::vector<uint32_t> &faces, int32_t radius, bool z_up,
-                      const std::string &path) {
+                      float crease_degrees, const std::string &path) {
     const size_t vertices = positions.size() / 3, count = faces.size() / 3;
     if (vertices == 0 || count == 0) throw input_error(path, "the mesh has no faces or lines to draw");
     if (vertices > size_t(VVF_MESH_MAX_COUNT) || count > size_t(VVF_MESH_MAX_COUNT))
@@ -22,11 +22,11 @@ void load_mesh_arrays(displist *dl, const std::vector<float> &positions,
     m.faces = faces.data();
     m.face_count = static_cast<int32_t>(count);
     m.flags = z_up ? VVF_MESH_Z_UP : 0;
-    m.crease_degrees = VVF_CREASE_DEGREES;
+    m.crease_degrees = crease_degrees;
     m.radius = radius;
     static_assert(material_model == 0, "meshes are drawn in material 0, the faces' value");
     vvf_mesh_info info;
-    if (vvf_mesh_load(dl, &m, &info) >= 0) return;
+    if (vvf_mesh_load(dl, &m, &info) >= 0) return info.closed != 0;
     switch (info.error) {
     case VVF_MESH_BAD_INDEX: throw input_error(path, "a face names a vertex outside its mesh");
     case VVF_MESH_NOT_FINITE: throw input_error(path, "a vertex has no finite position");

@@ -15,9 +15,11 @@ namespace render {
 // vertex indices each, counter-clockwise fronts, a line ending in
 // VVF_NO_INDEX.  Vertices on one world point are joined, the model is
 // centred and scaled to `radius` world units, a solid wound inside out is
-// turned outward.  Throws input_error naming path.
-void load_mesh_arrays(displist *dl, const std::vector<float> &positions,
+// turned outward, and points are split where faces meet at more than
+// crease_degrees.  True when the mesh bounds a solid (vvf_mesh_info's
+// closed).  Throws input_error naming path.
+bool load_mesh_arrays(displist *dl, const std::vector<float> &positions,
                       const std::vector<uint32_t> &faces, int32_t radius, bool z_up,
-                      const std::string &path);
+                      float crease_degrees, const std::string &path);
 
 }  // namespace render

@@ -26,7 +26,8 @@ bool z_up_by_format(const std::string &path) {
     return false;
 }
 
-void import_mesh(displist *dl, const std::string &path, int32_t radius, bool z_up) {
+bool import_mesh(displist *dl, const std::string &path, int32_t radius, bool z_up,
+                 float crease_degrees) {
     Assimp::Importer importer;
     // Reading and post-processing separately tells a file without faces
     // (the post-processing refuses it) from one the importer cannot read.
@@ -104,7 +105,7 @@ void import_mesh(displist *dl, const std::string &path, int32_t radius, bool z_u
             throw input_error(path, "the mesh is too large (more than " +
                                         std::to_string(VVF_MESH_MAX_COUNT) + " vertices)");
     }
-    load_mesh_arrays(dl, positions, faces, radius, z_up, path);
+    return load_mesh_arrays(dl, positions, faces, radius, z_up, crease_degrees, path);
 }
 
 }  // namespace render

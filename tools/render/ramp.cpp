@@ -66,6 +66,8 @@ std::vector<uint32_t> default_model_ramp() { return parse_ramp("clay"); }
 Palette::Palette(const std::vector<uint32_t> &model_ramp)
     : colours_(material_count * shades_per_material) {
     for (int32_t m = 0; m < material_count; ++m) {
+        ranges_.push_back(first(m));
+        ranges_.push_back(count());
         const auto &stops = m != material_model ? material_ramps[m]
                             : model_ramp.empty() ? default_model_ramp()
                                                  : model_ramp;
@@ -80,6 +82,17 @@ uint32_t Palette::plate_colour(const displist &dl, int32_t value1, int32_t shade
     if (k < 0) k = 0;
     if (k >= count()) k = count() - 1;
     return colours_[first + k];
+}
+
+vvf_style Palette::style() const {
+    vvf_style s{};
+    s.palette = colours_.data();
+    s.palette_count = static_cast<int32_t>(colours_.size());
+    s.shade_first = first(material_model);
+    s.shade_count = count();
+    s.ranges = ranges_.data();
+    s.range_count = material_count;
+    return s;
 }
 
 uint32_t Palette::vector_colour(int32_t value1) const {

@@ -36,7 +36,7 @@ void *worker_main(void *arg) {
     const int32_t member = s->member;
     std::free(s);
     pthread_mutex_lock(&t->lock);
-    uint32_t seen = t->generation;
+    uint32_t seen = 0;  // the generation at team_create: a job run before this thread got here is still its to do
     for (;;) {
         while (t->generation == seen && !t->quit) pthread_cond_wait(&t->go, &t->lock);
         if (t->quit) break;

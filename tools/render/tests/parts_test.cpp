@@ -165,7 +165,7 @@ TEST(FeatureEdges, CreasesAndBordersButNotTheDiagonalsOfAFace) {
     // both, 24 sides; the diagonals that split the squares are not.
     for (bool squares : {false, true}) {
         Cube cube(squares);
-        render::FeatureEdges edges(*cube.dl);
+        render::FeatureEdges edges(*cube.dl, 30);
         EXPECT_EQ(edges.size(), 24u);
         std::set<std::pair<int, int>> sides;
         for (int32_t i = 0; i < cube.dl->object_count; ++i)
@@ -180,7 +180,7 @@ TEST(FeatureEdges, CreasesAndBordersButNotTheDiagonalsOfAFace) {
     // One triangle alone: its three sides are open borders.
     Cube cube(false);
     cube.dl->object_count = 1;
-    EXPECT_EQ(render::FeatureEdges(*cube.dl).size(), 3u);
+    EXPECT_EQ(render::FeatureEdges(*cube.dl, 30).size(), 3u);
 }
 
 TEST(Help, EveryOptionIsInAGroupOfOneScreen) {
