@@ -9,7 +9,6 @@
 #include <stdexcept>
 #include <string>
 
-#include "bands.h"
 #include "scene.h"
 #include "vivavoru61_platform.h"
 
