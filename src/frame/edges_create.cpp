@@ -97,7 +97,7 @@ VV_API vvf_edges *VV_CALL vvf_edges_create(const displist *dl, float crease_degr
             sides[s++] = {std::min(fa, fb), std::max(fa, fb), i, k, fa < fb ? 1 : 0};
         }
     }
-    sort_sides(sides.data(), side_total);
+    if (!sort_sides(sides.data(), side_total, d.point_count)) return nullptr;
 
     // A side is a feature unless exactly two plates share it and meet
     // smoothly; the list keeps each plate's feature sides in corner order.
