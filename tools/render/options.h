@@ -39,7 +39,8 @@ struct Options {
     int64_t max_memory = 0;            // bytes the importer may take; 0: the default
     bool transparent = false;          // RGBA, alpha 0 where nothing was drawn
     std::optional<int> aa;             // supersampling factor per axis, 1..8
-    std::optional<uint32_t> edges;     // outline colour of the feature edges
+    bool edges = false;                // outline the feature edges
+    uint32_t edge_colour = 0x101418;   // in this colour
     int frames = 1;                    // turntable images, 1..3600
     int delay = 40;                    // GIF frame delay in milliseconds
     int png_level = 1;                 // zlib level of the PNG files, 0..9
@@ -51,10 +52,7 @@ struct Options {
     bool version = false;
 };
 
-// The colour of --edges without a value.
-constexpr uint32_t default_edge_colour = 0x101418;
-
-// Reads argv[1..argc-1]; throws usage_error with a one-line reason.
+// Reads argv[1..argc-1] with CLI11; throws usage_error with a one-line reason.
 Options parse_options(int argc, const char *const *argv);
 
 // The text printed by --help[=GROUP]; null for an unknown group.

@@ -195,7 +195,7 @@ TEST_F(Features, EdgesOutlineCreasesInBothPaths) {
             return std::count(im.pixels.begin(), im.pixels.end(), 0xff00ffu);
         };
         std::string args = std::string("bracket.stl -s 240x160 --aa 1 ") + path;
-        Image with = render(args + " --edges ff00ff");
+        Image with = render(args + " --edges --edge-color ff00ff");
         EXPECT_EQ(magenta(render(args)), 0);
         // The outline of the L and its creases; not the diagonals of the faces.
         EXPECT_GT(magenta(with), 500);

@@ -72,7 +72,9 @@ TEST(RenderOptions, RefusalsNameTheOptionAndTheRange) {
     };
     const Case cases[] = {
         {{"--size", "15x600"}, "--size 15x600: must be 16..8192x16..8192"},
-        {{"--size", "800"}, "--size 800: expected two numbers separated by 'x'"},
+        {{"--size", "800"}, "--size 800: expected two whole numbers separated by 'x'"},
+        {{"-s", "100x100x3"}, "--size 100x100x3: expected two whole numbers separated by 'x'"},
+        {{"--pan", "1,2,3"}, "--pan 1,2,3: expected two whole numbers separated by ','"},
         {{"--rotate", "361"}, "--rotate 361: must be -360..360"},
         {{"--elevate", "ten"}, "--elevate ten: not a whole number"},
         {{"--lens", "19"}, "--lens 19: must be 20..1000"},
@@ -93,7 +95,9 @@ TEST(RenderOptions, RefusalsNameTheOptionAndTheRange) {
         {{"-o", "a.gif"}, "an animated GIF (a.gif) needs --frames 2 or more"},
         {{"--aa", "9"}, "--aa 9: must be 1..8"},
         {{"--delay", "45"}, "--delay 45: must be a multiple of 10"},
-        {{"--edges=red"}, "--edges red: expected a colour RRGGBB"},
+        {{"--edges=red"}, "option --edges takes no value"},
+        {{"--edge-color", "red"}, "--edge-color red: expected a colour RRGGBB"},
+        {{"-o", ""}, "--output '': empty file name"},
         {{"--help=colours"}, "--help colours: expected view, picture or output"},
         {{"--max-memory", "64M"}, "--max-memory 64M: must be 128M..1024G"},
         {{"--max-memory", "4096"}, "--max-memory 4096: expected a size such as 512M or 4G"},
@@ -101,6 +105,20 @@ TEST(RenderOptions, RefusalsNameTheOptionAndTheRange) {
         {{"-o", "-", "--stats"}, "--stats: standard output takes the image (-o -)"},
     };
     for (const Case &c : cases) EXPECT_EQ(refusal(c.args), c.message);
+}
+
+TEST(RenderOptions, FlagsTakeNoWordAfterThemAndTheLastOfAPairWins) {
+    // --edges once took an optional colour and ate a mesh named like one.
+    Options o = parse({"--edges", "abcdef", "--fit", "--no-fit", "--dc", "--zbuffer", "-o", "a.png",
+                       "-o", "b.png", "--edge-color", "00ff00"});
+    EXPECT_TRUE(o.edges);
+    EXPECT_EQ(o.edge_colour, 0x00ff00u);
+    EXPECT_EQ(o.inputs, std::vector<std::string>{"abcdef"});
+    EXPECT_FALSE(*o.fit);
+    EXPECT_FALSE(*o.device_context);
+    EXPECT_EQ(o.output, "b.png");
+    EXPECT_EQ(parse({"--", "-o", "--edges"}).inputs, (std::vector<std::string>{"-o", "--edges"}));
+    EXPECT_EQ(parse({"--edges"}).edge_colour, 0x101418u);
 }
 
 TEST(RenderOptions, FramesAreNumberedBeforeTheExtension) {

@@ -296,7 +296,7 @@ TEST_F(Render, BadInputGetsOneMessageAStatusAndNoOutput) {
         {"-o alias.png --save ./scene.vvs", 2, "alias.png and ./scene.vvs name the same file"},
         {"--size 10x10", 2, "--size 10x10: must be 16..8192x16..8192"},
         {"--frames 3601", 2, "--frames 3601: must be 1..3600"},
-        {"--light 30", 2, "--light 30: expected two numbers separated by ','"},
+        {"--light 30", 2, "--light 30: expected two whole numbers separated by ','"},
         {"--shiny", 2, "unknown option --shiny (see --help)"},
     };
     const std::vector<std::string> before = listing();
