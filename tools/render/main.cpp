@@ -32,11 +32,14 @@
 #include "jobs.h"
 #include "mesh_import.h"
 #include "options.h"
+#include "output_folder.h"
 #include "png_output.h"
 #include "progress.h"
 #include "ramp.h"
 #include "scene.h"
 #include "scene_file.h"
+#include "stats_report.h"
+#include "stl_check.h"
 #include "thumbnail.h"
 #include "view.h"
 #include "vivavoru61.h"
@@ -50,14 +53,8 @@ double ms_since(clock::time_point start) {
     return std::chrono::duration<double, std::milli>(clock::now() - start).count();
 }
 
-// A line on standard output; whole, when threads print at once, and shown
-// while another thread's import silences the stream.
-template <typename... Args>
-void print_line(const char *format, Args... args) {
-    char line[1024];
-    std::snprintf(line, sizeof line, format, args...);
-    std::fflush(stdout);
-    write_visible(STDOUT_FILENO, line);
+void warn(const std::string &what) {
+    write_visible(STDERR_FILENO, "vivavoru61-render: warning: " + what + "\n");
 }
 
 // The supersampling when --aa is not given; see README.md for the
@@ -105,9 +102,8 @@ void warn_about_idle_options(const Options &o, const displist *dl) {
     };
     for (const auto &[unused, name] : idle)
         if (unused)
-            write_visible(STDERR_FILENO, std::string("vivavoru61-render: warning: ") + name +
-                                             " has no effect in a " +
-                                             (perspective ? "perspective" : "parallel") + " view\n");
+            warn(std::string(name) + " has no effect in a " +
+                 (perspective ? "perspective" : "parallel") + " view");
 }
 
 // The centre and radius of a scene's points, for aiming the camera at it.
@@ -137,6 +133,7 @@ Bounds bounds_of(const displist *dl) {
 // budget as soon as the importer asks for too much.
 void import_bounded(displist *dl, const Options &o, const std::string &input, int32_t radius) {
     check_header_claims(input);
+    check_stl_whole(input);
     try {
         QuietImporter quiet;
         import_mesh(dl, input, radius, o.z_up.value_or(z_up_by_format(input)));
@@ -167,13 +164,13 @@ Camera camera_of(const Scene &scene, const Options &o) {
 // Create, size, angles, settings, then tables, points and objects; then the
 // framing, the supersampled size and the z-buffer.  Returns the drawing
 // settings of the picture.
-DrawSettings build_scene(Scene &scene, const Options &o, const std::string &input) {
+DrawSettings build_scene(Scene &scene, const Options &o, const std::string &input,
+                         InputStats &stats) {
     auto start = clock::now();
     scene.dl = displist_create(nullptr);
     if (!scene.dl) throw std::bad_alloc();
     displist *dl = scene.dl;
     std::optional<DrawSettings> stored;
-    if (!input.empty()) check_readable(input);
     if (is_scene_file(input)) {
         stored = open_scene(dl, input);
         scene.from_file = true;
@@ -190,10 +187,9 @@ DrawSettings build_scene(Scene &scene, const Options &o, const std::string &inpu
         else
             import_bounded(dl, o, input, radius);
     }
-    if (o.stats)
-        print_line("%s: %d points, %d objects, read in %.2f ms\n",
-                    input.empty() ? "built-in scene" : input.c_str(), dl->point_count,
-                    dl->object_count, ms_since(start));
+    stats.points = dl->point_count;
+    stats.objects = dl->object_count;
+    stats.read_ms = ms_since(start);
     scene.width = dl->width;
     scene.height = dl->height;
 
@@ -244,15 +240,6 @@ void save_scene_of(Scene &scene, const Options &o, const Camera &c, const DrawSe
     displist_set_size(dl, scene.width * scene.aa, scene.height * scene.aa);
 }
 
-void print_stats(int frame, const FrameStats &s, double png_ms) {
-    print_line("frame %d: %d points, %d plates, %d plates drawn, %d vectors drawn, "
-                "%lld pixels written; before_paint %.2f ms, transform %.2f ms, "
-                "depth %.2f ms, shade %.2f ms, clip+draw %.2f ms, frame %.2f ms, png %.2f ms\n",
-                frame, s.points, s.plates, s.plates_drawn, s.vectors_drawn,
-                static_cast<long long>(s.pixels), s.before_paint, s.transform, s.depth,
-                s.shade, s.draw, s.total, png_ms);
-}
-
 void store(OutputFile &file, const std::vector<uint8_t> &bytes) {
     file.store(bytes.data(), bytes.size());
 }
@@ -265,24 +252,30 @@ struct InputOutputs {
 
 // Registers the outputs of one input, before anything is drawn, so that a
 // target that cannot be written stops the work before it starts.
-InputOutputs register_outputs(OutputSet &set, const Options &o, const std::string &output) {
+InputOutputs register_outputs(OutputFolders &folders, OutputSet &set, const Options &o,
+                              const std::string &output) {
     InputOutputs out;
+    folders.make_for(output);
     if (is_gif(output))
         out.frames.push_back(&set.add(output, ".gif"));
     else
         for (int f = 0; f < o.frames; ++f)
             out.frames.push_back(&set.add(frame_file(output, f, o.frames), ".png"));
-    if (!o.save.empty()) out.saved = &set.add(o.save, ".vvs");
+    if (!o.save.empty()) {
+        folders.make_for(o.save);
+        out.saved = &set.add(o.save, ".vvs");
+    }
     return out;
 }
 
 // One input, all its frames on `threads` threads, each with its own display
 // list.  A failing frame stops the others; the caller then commits none of
-// the input's outputs.
+// the input's outputs.  What --stats reports goes into stats.
 void draw_input(const Options &o, const std::string &input, const InputOutputs &out,
-                int threads, bool show_progress) {
+                int threads, bool show_progress, InputStats &stats) {
+    stats.input = input.empty() ? "built-in scene" : input;
     Scene scene;
-    const DrawSettings draw = build_scene(scene, o, input);
+    const DrawSettings draw = build_scene(scene, o, input, stats);
     warn_about_idle_options(o, scene.dl);
     const Camera c = camera_of(scene, o);
     if (out.saved) save_scene_of(scene, o, c, draw, *out.saved);
@@ -297,24 +290,44 @@ void draw_input(const Options &o, const std::string &input, const InputOutputs &
 
     const bool gif = out.frames.size() == 1 && o.frames > 1;
     std::vector<Picture> gif_frames(gif ? o.frames : 0);
+    stats.frames.resize(size_t(o.frames));
+    if (!gif) stats.png_ms.resize(size_t(o.frames));
     Progress progress(o.frames, show_progress && o.frames > 1);
     auto frame = [&](int worker, int f) {
-        FrameStats stats;
         Picture picture = drawers[worker]->draw(c.rotation + 360 * f / o.frames, c.elevation,
-                                                c.moved, o.stats ? &stats : nullptr);
+                                                c.moved, o.stats ? &stats.frames[f] : nullptr);
         auto png_start = clock::now();
         if (gif)
             gif_frames[f] = std::move(picture);
         else
             store(*out.frames[f], encode_png(picture, o.transparent, o.png_level));
-        if (o.stats) print_stats(f, stats, gif ? 0.0 : ms_since(png_start));
+        if (!gif) stats.png_ms[f] = ms_since(png_start);
     };
     rethrow_first(run_jobs(workers, o.frames, frame, true, [&](int done) { progress.done(done); }));
     if (gif) {
         auto gif_start = clock::now();
-        store(*out.frames[0], encode_gif(gif_frames, o.delay, o.transparent));
-        if (o.stats) print_line("gif: %d frames in %.2f ms\n", o.frames, ms_since(gif_start));
+        store(*out.frames[0], encode_gif(gif_frames, o.delay.value_or(40), o.transparent));
+        stats.animation_ms = ms_since(gif_start);
     }
+}
+
+// True when the image goes to standard output: "-", or a name of what
+// standard output is (/dev/stdout, say).
+bool image_on_standard_output(const std::string &output) {
+    struct stat named, out;
+    return output == "-" || (stat(output.c_str(), &named) == 0 && fstat(STDOUT_FILENO, &out) == 0 &&
+                             named.st_dev == out.st_dev && named.st_ino == out.st_ino);
+}
+
+// --stats, after the drawing: on standard output, or on standard error
+// when the image takes standard output.
+void report_stats(const Options &o, const std::vector<InputStats> &stats) {
+    if (!o.stats) return;
+    std::string text;
+    for (const InputStats &s : stats)
+        if (!s.input.empty()) text += stats_text(s);
+    std::fflush(stdout);
+    write_visible(image_on_standard_output(o.output) ? STDERR_FILENO : STDOUT_FILENO, text);
 }
 
 // The message of a failed input, as the tool prints it.
@@ -339,17 +352,27 @@ int run(int argc, char **argv) {
         return 0;
     }
     apply_thumbnail(o);
+    if (o.delay && !(o.frames > 1 && is_gif(o.output)))
+        warn("--delay has no effect without --frames and a .gif output");
     limit_memory(o.max_memory);
     const int threads = o.jobs > 0 ? o.jobs : default_jobs();
     const bool terminal = isatty(STDERR_FILENO) && !(o.stats && isatty(STDOUT_FILENO));
     const std::vector<std::string> names = output_names(o.inputs, o.output);
 
-    // Every output is known before anything is drawn.
+    // Every output is known before anything is drawn, and its folder made
+    // (after the inputs were found readable, so that their faults are
+    // reported as theirs).
+    OutputFolders folders;
     OutputSet outputs;
     if (o.inputs.size() <= 1) {
-        InputOutputs out = register_outputs(outputs, o, names[0]);
-        draw_input(o, o.inputs.empty() ? "" : o.inputs[0], out, threads, terminal);
+        const std::string input = o.inputs.empty() ? "" : o.inputs[0];
+        if (!input.empty()) check_readable(input);
+        InputOutputs out = register_outputs(folders, outputs, o, names[0]);
+        std::vector<InputStats> stats(1);
+        draw_input(o, input, out, threads, terminal, stats[0]);
         outputs.commit();
+        folders.keep();
+        report_stats(o, stats);
         return 0;
     }
 
@@ -357,10 +380,12 @@ int run(int argc, char **argv) {
     // the outputs of the inputs that succeeded put in place together.
     const int n = static_cast<int>(o.inputs.size());
     std::vector<InputOutputs> out(n);
+    std::vector<InputStats> stats(n);
     JobResults results(n);
     for (int i = 0; i < n; ++i) {
         try {
-            out[i] = register_outputs(outputs, o, names[i]);
+            check_readable(o.inputs[i]);
+            out[i] = register_outputs(folders, outputs, o, names[i]);
         } catch (const input_error &) {
             results[i] = std::current_exception();
         }
@@ -369,7 +394,7 @@ int run(int argc, char **argv) {
     JobResults drawn = run_jobs(
         threads, n,
         [&](int, int i) {
-            if (!results[i]) draw_input(o, o.inputs[i], out[i], 1, false);
+            if (!results[i]) draw_input(o, o.inputs[i], out[i], 1, false, stats[i]);
         },
         false, [&](int done) { progress.done(done); });
     int failed = 0;
@@ -377,11 +402,14 @@ int run(int argc, char **argv) {
         if (!results[i]) results[i] = drawn[i];
         if (!results[i]) continue;
         ++failed;
+        stats[i].input.clear();  // a failed input reports no stats
         for (OutputFile *f : out[i].frames) outputs.drop(*f);
         if (out[i].saved) outputs.drop(*out[i].saved);
         std::fprintf(stderr, "vivavoru61-render: %s\n", reason(results[i], o.inputs[i]).c_str());
     }
     outputs.commit();
+    if (failed < n) folders.keep();
+    report_stats(o, stats);
     if (failed) std::fprintf(stderr, "vivavoru61-render: %d of %d inputs failed\n", failed, n);
     return failed ? exit_input_error : 0;
 }

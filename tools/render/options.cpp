@@ -40,6 +40,8 @@ const Group groups[] = {
      "Several inputs make a batch: each is drawn on its own, -o DIR/ writes\n"
      "DIR/NAME.png, and a pattern replaces {name} with the input's name without\n"
      "its extension.  A failing input is reported and the others still drawn.\n"
+     "An output's missing folder is made when the folder above it exists (one\n"
+     "level, as install -D does), and taken away again if the run fails.\n"
      "Every output is written to a temporary file and put in place only when all\n"
      "of them are complete (in a batch, all of the inputs that succeeded); a\n"
      "device or FIFO (/dev/stdout) is written directly.  Options that have no\n"
@@ -161,7 +163,9 @@ const Entry entries[] = {
      [](Options &o, const std::string &n, const std::string &v) { o.frames = int_in(n, v, 1, 3600); }},
     {"-j,--jobs", value, "N", "", "threads for frames and inputs, 1..256 (default: cores)",
      [](Options &o, const std::string &n, const std::string &v) { o.jobs = int_in(n, v, 1, 256); }},
-    {"--thumbnail", value, "SIZE", "", "a SIZE x SIZE thumbnail, 16..1024: fitted, transparent",
+    {"--thumbnail", value, "SIZE", "",
+     "a SIZE x SIZE thumbnail, 16..1024: fitted, transparent\n"
+     "(opaque with --background)",
      [](Options &o, const std::string &n, const std::string &v) { o.thumbnail = int_in(n, v, 16, 1024); }},
     {"--stats", flag, "", "", "print points, plates, pixels and stage times per frame",
      [](Options &o, const std::string &, const std::string &) { o.stats = true; }},
@@ -249,7 +253,7 @@ const Entry entries[] = {
     {"--delay", value, "MS", "output", "GIF frame delay, 20..10000 ms, steps of 10 (default 40)",
      [](Options &o, const std::string &n, const std::string &v) {
          o.delay = int_in(n, v, 20, 10000);
-         if (o.delay % 10 != 0) bad_value(n, v, "must be a multiple of 10");
+         if (*o.delay % 10 != 0) bad_value(n, v, "must be a multiple of 10");
      }},
     {"--save", value, "FILE", "output",
      "store the rendered scene as a scene file (.vvs), with\n"
@@ -377,6 +381,8 @@ Options parse_options(int argc, const char *const *argv) {
         e.set(o, long_name(e), v);
     }
 
+    for (const std::string &input : o.inputs)
+        if (input.empty()) throw usage_error("an input name is empty");
     if (!o.save.empty() && o.inputs.size() > 1)
         throw usage_error("--save takes one input, not a batch of " +
                           std::to_string(o.inputs.size()));
@@ -385,8 +391,9 @@ Options parse_options(int argc, const char *const *argv) {
                           std::to_string(o.frames));
     if (is_gif(o.output) && o.frames < 2)
         throw usage_error("an animated GIF (" + o.output + ") needs --frames 2 or more");
-    if (o.stats && o.output == "-")
-        throw usage_error("--stats: standard output takes the image (-o -)");
+    if (o.thumbnail && o.width)
+        throw usage_error("--thumbnail " + std::to_string(*o.thumbnail) +
+                          " sets the size; -s does not apply");
     if (o.frames > 1 && o.output == "-")
         throw usage_error("--frames " + std::to_string(o.frames) +
                           ": standard output takes a single image");

@@ -42,7 +42,7 @@ struct Options {
     bool edges = false;                // outline the feature edges
     uint32_t edge_colour = 0x101418;   // in this colour
     int frames = 1;                    // turntable images, 1..3600
-    int delay = 40;                    // GIF frame delay in milliseconds
+    std::optional<int> delay;          // GIF frame delay in milliseconds; default 40
     int png_level = 1;                 // zlib level of the PNG files, 0..9
     int jobs = 0;                      // threads; 0: one per core
     std::optional<int> thumbnail;      // square thumbnail of this size

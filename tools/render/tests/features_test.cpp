@@ -10,6 +10,7 @@
 #include <cstring>
 #include <map>
 #include <set>
+#include <sstream>
 
 #include "image.h"
 #include "tool_run.h"
@@ -312,13 +313,32 @@ TEST_F(Features, BatchDrawsEveryGoodInputAsASingleRunWould) {
         fs::copy_file(file("bracket.stl"), file(name));
     Outcome stats = run("c0.stl c1.stl c2.stl c3.stl c4.stl c5.stl -s 32x32 -o 'st_{name}.png' --stats --jobs 6");
     ASSERT_EQ(stats.status, 0) << stats.err;
-    auto count = [](const std::string &text, const std::string &what) {
-        size_t n = 0;
-        for (auto at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
-        return n;
-    };
-    EXPECT_EQ(count(stats.out, " objects, read in "), 6u) << stats.out;
-    EXPECT_EQ(count(stats.out, "frame 0: "), 6u) << stats.out;
+    // Each input's lines name it and come together, in the inputs' order.
+    std::string expected_names;
+    for (const char *name : {"c0", "c1", "c2", "c3", "c4", "c5"})
+        for (const char *what : {".stl: ", ".stl frame 0: "}) expected_names.append(name).append(what);
+    std::string names;
+    std::istringstream lines(stats.out);
+    for (std::string line; std::getline(lines, line);) {
+        const auto colon = line.find(": ");
+        names += colon == std::string::npos ? line : line.substr(0, colon + 2);
+    }
+    EXPECT_EQ(names, expected_names) << stats.out;
+
+    // A folder that is missing is made, one level deep, and taken away when
+    // nothing is written into it; an empty input is reported as that, not
+    // as the folder it would be written to.
+    spill(file("empty.stl"), "");
+    Outcome made = run("bracket.stl tower.obj -s 32x32 -o shots/");
+    EXPECT_EQ(made.status, 0) << made.err;
+    EXPECT_EQ(listing("shots"), (std::vector<std::string>{"bracket.png", "tower.png"}));
+    Outcome none = run("empty.stl missing.stl -s 32x32 -o unmade/");
+    EXPECT_EQ(none.status, 1);
+    EXPECT_NE(none.err.find("vivavoru61-render: empty.stl: the file is empty\n"), std::string::npos)
+        << none.err;
+    EXPECT_FALSE(fs::exists(file("unmade")));
+    EXPECT_EQ(run("bracket.stl tower.obj -o two/levels/").status, 1);
+    EXPECT_FALSE(fs::exists(file("two")));
 
     // Scene files keep their sizes: threads whose z-buffers differ in size.
     for (const char *size : {"40x30", "400x300", "123x45", "300x30"})
@@ -431,12 +451,24 @@ TEST_F(Features, ThumbnailIsSquareFittedAndTransparent) {
     for (auto [x, y] : {std::pair{0, 0}, {127, 0}, {0, 127}, {127, 127}}) EXPECT_EQ(t.alpha_at(x, y), 0);
     Box b = covered(t);
     EXPECT_GE(std::max(b.width(), b.height()), 110);
+    // A background asked for is drawn; a size is refused, not ignored.
+    Image on_red = render("--thumbnail 64 --background ff0000 bracket.stl", "red.png");
+    EXPECT_EQ(on_red.width, 64);
+    EXPECT_FALSE(on_red.has_alpha);
+    EXPECT_EQ(on_red.at(0, 0), 0xff0000u);
+    Outcome sized = run("--thumbnail 64 -s 32x32 bracket.stl -o s.png");
+    EXPECT_EQ(sized.status, 2);
+    EXPECT_EQ(sized.err, "vivavoru61-render: --thumbnail 64 sets the size; -s does not apply\n");
 }
 
-// The installed thumbnailer entry, run the way a file manager runs it: each
-// field code replaced by the quoted name, the line then split by the shell.
-TEST_F(Features, ThumbnailerEntryRunsOnAwkwardNames) {
-    std::string entry = slurp(VV_RENDER_THUMBNAILER);
+// The thumbnailer entry of an install to a prefix of its own, run the way a
+// file manager runs it: each field code replaced by the quoted name, the line
+// then split by the shell.  Its command is the one that install put there,
+// not one under the prefix the build was configured with.
+TEST_F(Features, InstalledThumbnailerEntryRunsOnAwkwardNames) {
+    const fs::path prefix = file("prefix");
+    ASSERT_EQ(shell("cmake --install '" VV_BUILD_DIR "' --prefix '" + prefix.string() + "'").status, 0);
+    std::string entry = slurp(prefix / "share/thumbnailers/vivavoru61-render.thumbnailer");
     ASSERT_NE(entry.find("[Thumbnailer Entry]\n"), std::string::npos);
     for (const char *type : {"model/stl;", "model/obj;", "application/x-tgif;", "model/3mf;",
                              "model/x-ply;", "model/x-off;"})
@@ -445,9 +477,8 @@ TEST_F(Features, ThumbnailerEntryRunsOnAwkwardNames) {
     ASSERT_NE(exec_at, std::string::npos);
     std::string exec = entry.substr(exec_at + 6, entry.find('\n', exec_at + 6) - exec_at - 6);
     const std::string program = exec.substr(0, exec.find(' '));
-    EXPECT_EQ(fs::path(program).filename(), "vivavoru61-render");
-    EXPECT_TRUE(fs::path(program).is_absolute());
-    exec = "'" VV_RENDER_TOOL "'" + exec.substr(program.size());  // the build's copy
+    EXPECT_EQ(program, (prefix / "bin/vivavoru61-render").string());
+    EXPECT_NE(entry.find("\nTryExec=" + program + "\n"), std::string::npos);
 
     fs::create_directory(file("thumb dir"));
     fs::copy_file(file("bracket.stl"), file("my br\xc3\xa4" "cket \xe2\x9c\x93 it's.stl"));

@@ -102,7 +102,6 @@ TEST(RenderOptions, RefusalsNameTheOptionAndTheRange) {
         {{"--max-memory", "64M"}, "--max-memory 64M: must be 128M..1024G"},
         {{"--max-memory", "4096"}, "--max-memory 4096: expected a size such as 512M or 4G"},
         {{"-o", "-", "--frames", "2"}, "--frames 2: standard output takes a single image"},
-        {{"-o", "-", "--stats"}, "--stats: standard output takes the image (-o -)"},
     };
     for (const Case &c : cases) EXPECT_EQ(refusal(c.args), c.message);
 }

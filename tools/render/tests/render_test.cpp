@@ -175,6 +175,18 @@ TEST_F(Render, TurntableWritesNumberedFrames) {
     EXPECT_GT(differing_pixels(a, b), 0);
 }
 
+TEST_F(Render, StandardOutputTakesTheImageAndStandardErrorTheStats) {
+    // /dev/stdout on a pipe leads to a link that names no file.
+    for (const char *output : {"-", "/dev/stdout"}) {
+        SCOPED_TRACE(output);
+        Outcome r = run(std::string("-s 32x24 --stats -o ") + output + " 2>err.txt | cat");
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.out.substr(0, 4), "\x89PNG");
+        const std::string err = slurp(file("err.txt"));
+        EXPECT_NE(err.find("built-in scene frame 0: "), std::string::npos) << err;
+    }
+}
+
 TEST_F(Render, LargeMeshRendersWithStats) {
     spill(file("sphere.obj"), icosphere_obj(72));  // 103 680 triangles
     Outcome r = run("sphere.obj -s 1024x768 --stats -o sphere.png");
@@ -238,6 +250,15 @@ TEST_F(Render, BadInputGetsOneMessageAStatusAndNoOutput) {
     ASSERT_EQ(mkfifo(file("fifo.vvs").c_str(), 0644), 0);
     spill(file("locked.obj"), "v 0 0 0\n");
     fs::permissions(file("locked.obj"), fs::perms::none);
+    const std::string facet =
+        "facet normal 0 0 1\nouter loop\nvertex 0 0 0\nvertex 1 0 0\nvertex 0 1 0\nendloop\n"
+        "endfacet\n";
+    spill(file("cut.stl"), "solid cut\n" + facet + facet.substr(0, 40));
+    spill(file("whole.stl"), "solid whole\n" + facet + "endsolid whole\n");
+    std::string binary(84 + 50, '\0');
+    binary[80] = 2;  // claims two triangles, holds one
+    spill(file("cut_binary.stl"), binary);
+    spill(file("header.stl"), std::string(60, '\1'));
 
     struct Case {
         const char *args;
@@ -251,6 +272,17 @@ TEST_F(Render, BadInputGetsOneMessageAStatusAndNoOutput) {
         {"fifo.obj", 1, "fifo.obj: cannot read: not a regular file"},  // without blocking
         {"fifo.vvs", 1, "fifo.vvs: cannot read: not a regular file"},
         {"empty.obj", 1, "empty.obj: the file is empty"},
+        {"''", 2, "an input name is empty"},  // a script's unset variable
+        {"whole.stl ''", 2, "an input name is empty"},
+        {"cut.stl", 1,
+         "cut.stl: truncated ASCII STL: it ends in line 11 after 1 complete facets, without "
+         "endsolid"},
+        {"cut_binary.stl", 1,
+         "cut_binary.stl: truncated binary STL: the header claims 2 triangles (184 bytes), the "
+         "file ends after 1 of them, at byte 134"},
+        {"header.stl", 1,
+         "header.stl: truncated binary STL: 60 bytes, too short for the 84-byte header"},
+        {"--thumbnail 64 -s 32x32", 2, "--thumbnail 64 sets the size; -s does not apply"},
         {"points.obj", 1, "points.obj: the mesh has no faces or lines to draw"},
         {"broken.off", 1, "broken.off: cannot import: "},  // then the importer's reason
         {"camera.ogex", 1, "camera.ogex: the mesh has no faces or lines to draw"},
@@ -287,7 +319,7 @@ TEST_F(Render, BadInputGetsOneMessageAStatusAndNoOutput) {
         {"five.vvs", 1,
          "five.vvs: not a scene file: object 0 is a plate of 5 corners, but records of 44 bytes "
          "hold at most 4"},
-        {"-o nowhere/x.png", 1, "nowhere/x.png: cannot write: No such file or directory"},
+        {"-o no/where/x.png", 1, "no/where/x.png: cannot write: No such file or directory"},
         {"-o sub/", 1, "sub/: cannot write: Is a directory"},
         {"-o sub", 1, "sub: cannot write: Is a directory"},
         {"-o x.jpg", 2, "x.jpg: the file name must end in .png"},
@@ -344,6 +376,7 @@ TEST_F(Render, OptionsWithoutEffectInTheViewGetAWarning) {
          "--view-size has no effect in a perspective view\n"
          "vivavoru61-render: warning: --pan has no effect in a perspective view"},
         {"p.vvs --view-size 900", "--view-size has no effect in a perspective view"},  // stored
+        {"--delay 50", "--delay has no effect without --frames and a .gif output"},
         {"--perspective --lens 50 --distance 3", ""},
         {"p.vvs --lens 50", ""},
         {"--pan 10,10 --view-size 900", ""},

@@ -1,0 +1,25 @@
+// SPDX-License-Identifier: MIT
+// What --stats reports of each input: its scene, then every frame in order.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "frame.h"
+
+namespace render {
+
+struct InputStats {
+    std::string input;                // as named; "built-in scene" for none
+    int32_t points = 0, objects = 0;  // of the scene drawn
+    double read_ms = 0;               // import or load, and the scene built
+    std::vector<FrameStats> frames;   // in frame order, whichever thread drew them
+    std::vector<double> png_ms;       // per frame; empty for an animation
+    double animation_ms = -1;         // encoding the animation, or -1 for none
+};
+
+// Lines naming the input: "NAME: ... read in", "NAME frame F: ...", "NAME gif: ...".
+std::string stats_text(const InputStats &s);
+
+}  // namespace render
