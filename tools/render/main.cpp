@@ -268,6 +268,22 @@ InputOutputs register_outputs(OutputFolders &folders, OutputSet &set, const Opti
     return out;
 }
 
+// The drawers a turntable keeps at once within the memory budget
+// (--max-memory, else the default), at least one: each holds its copy of the
+// tables, a z-buffer's colour and depth (or the device context's canvas) and
+// the supersampled picture, 4 bytes a sample each, and the final picture, 4
+// bytes a pixel; a GIF's quantised frames waiting to be written take a byte
+// a pixel, `waiting` of them for each drawer.
+int workers_within_budget(const Scene &scene, int wanted, int waiting, int64_t max_memory) {
+    const int64_t pixels = int64_t(scene.width) * scene.height;
+    const int64_t samples = pixels * scene.aa * scene.aa;
+    const int64_t tables = int64_t(sizeof(point_rec)) * scene.dl->point_count +
+                           int64_t(scene.dl->object_size) * scene.dl->object_count;
+    const int64_t each = tables + 12 * samples + (4 + waiting) * pixels;
+    const int64_t budget = max_memory ? max_memory : default_memory_budget();
+    return int(std::clamp<int64_t>(budget / std::max<int64_t>(1, each), 1, wanted));
+}
+
 // One input, all its frames on `threads` threads, each with its own display
 // list.  A failing frame stops the others; the caller then commits none of
 // the input's outputs.  What --stats reports goes into stats.
@@ -283,32 +299,57 @@ void draw_input(const Options &o, const std::string &input, const InputOutputs &
     std::unique_ptr<FeatureEdges> edges;
     if (o.edges) edges = std::make_unique<FeatureEdges>(*scene.dl);
 
-    const int workers = std::max(1, std::min(threads, o.frames));
+    const bool gif = out.frames.size() == 1 && o.frames > 1;
+    // The GIF encoder writes one frame at a time, and four drawers keep it
+    // busy: 36 frames at 1024 x 768 took 0.29 s with 4, 0.33 s with 8, 0.56
+    // s with 15 (and 186, 346, 631 MB), 0.78 s with 1.
+    const int wanted = std::max(1, std::min({threads, o.frames, gif ? 4 : o.frames}));
+    const int workers = workers_within_budget(scene, wanted, gif ? 2 : 0, o.max_memory);
     std::vector<std::unique_ptr<Drawer>> drawers;
     for (int w = 0; w < workers; ++w)
         drawers.push_back(std::make_unique<Drawer>(scene, w > 0, o, draw, palette, edges.get()));
-
-    const bool gif = out.frames.size() == 1 && o.frames > 1;
-    std::vector<Picture> gif_frames(gif ? o.frames : 0);
-    stats.frames.resize(size_t(o.frames));
-    if (!gif) stats.png_ms.resize(size_t(o.frames));
-    Progress progress(o.frames, show_progress && o.frames > 1);
-    auto frame = [&](int worker, int f) {
-        Picture picture = drawers[worker]->draw(c.rotation + 360 * f / o.frames, c.elevation,
-                                                c.moved, o.stats ? &stats.frames[f] : nullptr);
-        auto png_start = clock::now();
-        if (gif)
-            gif_frames[f] = std::move(picture);
-        else
-            store(*out.frames[f], encode_png(picture, o.transparent, o.png_level));
-        if (!gif) stats.png_ms[f] = ms_since(png_start);
+    auto draw_frame = [&](int worker, int f, FrameStats *frame_stats) {
+        return drawers[worker]->draw(c.rotation + 360 * f / o.frames, c.elevation, c.moved,
+                                     frame_stats);
     };
-    rethrow_first(run_jobs(workers, o.frames, frame, true, [&](int done) { progress.done(done); }));
-    if (gif) {
-        auto gif_start = clock::now();
-        store(*out.frames[0], encode_gif(gif_frames, o.delay.value_or(40), o.transparent));
-        stats.animation_ms = ms_since(gif_start);
+
+    stats.frames.resize(size_t(o.frames));
+    Progress progress(o.frames, show_progress && o.frames > 1);
+    auto count = [&](int done) { progress.done(done); };
+    if (!gif) {
+        stats.png_ms.resize(size_t(o.frames));
+        rethrow_first(run_jobs(workers, o.frames, [&](int worker, int f) {
+            Picture picture = draw_frame(worker, f, o.stats ? &stats.frames[f] : nullptr);
+            auto png_start = clock::now();
+            store(*out.frames[f], encode_png(picture, o.transparent, o.png_level));
+            stats.png_ms[f] = ms_since(png_start);
+        }, true, count));
+        return;
     }
+
+    // A GIF: its palette from up to eight frames spread over the turntable,
+    // then every frame quantised as it is drawn and written once the ones
+    // before it are.
+    auto palette_start = clock::now();
+    GifPalette colours(o.transparent);
+    const int samples = std::min(8, o.frames);
+    rethrow_first(run_jobs(workers, samples, [&](int worker, int s) {
+        colours.add(draw_frame(worker, s * o.frames / samples, nullptr));
+    }, true, [](int) {}));
+    stats.palette_ms = ms_since(palette_start);
+    stats.palette_frames = samples;
+    GifStream gif_file(*out.frames[0], scene.width, scene.height, colours.choose(),
+                       o.delay.value_or(40), o.transparent, 2 * workers);
+    rethrow_first(run_jobs(workers, o.frames, [&](int worker, int f) {
+        try {
+            gif_file.reserve(f);
+            gif_file.put(f, gif_file.quantise(draw_frame(worker, f, o.stats ? &stats.frames[f] : nullptr)));
+        } catch (...) {
+            gif_file.abandon();
+            throw;
+        }
+    }, true, count));
+    gif_file.finish();
 }
 
 // True when the image goes to standard output: "-", or a name of what

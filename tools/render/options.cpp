@@ -260,9 +260,9 @@ const Entry entries[] = {
      "the ramp, background and culling after the scene",
      [](Options &o, const std::string &n, const std::string &v) { o.save = file_name(n, v); }},
     {"--max-memory", value, "SIZE", "output",
-     "memory the importer may take, as 512M or 4G,\n"
-     "128M..1024G (default half the machine's memory,\n"
-     "at most 16G)",
+     "memory the importer and a turntable's drawers may\n"
+     "take, as 512M or 4G, 128M..1024G (default half the\n"
+     "machine's memory, at most 16G)",
      [](Options &o, const std::string &n, const std::string &v) { o.max_memory = memory_size(n, v); }},
 };
 

@@ -29,8 +29,9 @@ std::string stats_text(const InputStats &s) {
                      static_cast<long long>(st.pixels), st.before_paint, st.transform, st.depth,
                      st.shade, st.draw, st.total, f < s.png_ms.size() ? s.png_ms[f] : 0.0);
     }
-    if (s.animation_ms >= 0)
-        text += line("%s gif: %zu frames in %.2f ms\n", name, s.frames.size(), s.animation_ms);
+    if (s.palette_frames > 0)
+        text += line("%s gif: palette from %d of %zu frames in %.2f ms\n", name, s.palette_frames,
+                     s.frames.size(), s.palette_ms);
     return text;
 }
 

@@ -16,7 +16,8 @@ struct InputStats {
     double read_ms = 0;               // import or load, and the scene built
     std::vector<FrameStats> frames;   // in frame order, whichever thread drew them
     std::vector<double> png_ms;       // per frame; empty for an animation
-    double animation_ms = -1;         // encoding the animation, or -1 for none
+    int palette_frames = 0;           // a GIF's: frames drawn to choose its palette
+    double palette_ms = 0;            // and the time they took
 };
 
 // Lines naming the input: "NAME: ... read in", "NAME frame F: ...", "NAME gif: ...".

@@ -3,6 +3,9 @@
 // anti-aliasing, batches, thumbnails, the up axis, turntables as GIFs and on
 // threads, PNG levels.
 #include <gif_lib.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 
 #include <array>
 #include <cmath>
@@ -441,6 +444,35 @@ TEST_F(Features, AnimatedGifHoldsTheFramesOfTheTurntable) {
         }
     }
     EXPECT_EQ(run("bracket.stl -o one.gif").status, 2);  // a GIF needs frames
+}
+
+// The peak resident memory of one run of the tool, in bytes.
+int64_t peak_memory(const std::vector<std::string> &args) {
+    std::vector<char *> argv{const_cast<char *>(VV_RENDER_TOOL)};
+    for (const std::string &a : args) argv.push_back(const_cast<char *>(a.c_str()));
+    argv.push_back(nullptr);
+    pid_t pid;
+    if (posix_spawn(&pid, VV_RENDER_TOOL, nullptr, nullptr, argv.data(), environ) != 0) return -1;
+    int status = 0;
+    struct rusage use {};
+    if (wait4(pid, &status, 0, &use) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return -1;
+    return int64_t(use.ru_maxrss) * 1024;
+}
+
+TEST_F(Features, GifTurntableHoldsAFewFramesNotAll) {
+    // Each frame is written once it is drawn and quantised, so 48 frames
+    // take about what 4 do; held until the end, as they once were, 48
+    // frames of 512 x 512 took their 48 MiB of pixels more.
+    auto peak = [&](int frames) {
+        return peak_memory({file("bracket.stl").string(), "-s", "512x512", "--jobs", "1",
+                            "--frames", std::to_string(frames), "-o", file("m.gif").string()});
+    };
+    const int64_t few = peak(4), many = peak(48);
+    ASSERT_GT(few, 0);
+    ASSERT_GT(many, 0);
+    EXPECT_LT(many - few, int64_t{48} * 512 * 512 * 4 / 4) << few << " " << many;
+    EXPECT_EQ(read_gif(file("m.gif")).frames.size(), 48u);
 }
 
 TEST_F(Features, ThumbnailIsSquareFittedAndTransparent) {
