@@ -9,7 +9,7 @@
 #   scripts/install-deps.sh --demo   only what building the render tool takes
 set -euo pipefail
 
-demo=(cmake ninja-build g++ libpng-dev libgif-dev libassimp-dev libcli11-dev)
+demo=(cmake ninja-build g++ libpng-dev libgif-dev libassimp-dev libcli11-dev nlohmann-json3-dev)
 rest=(
   pkg-config clang libclang-rt-14-dev
   libgtest-dev googletest libbenchmark-dev assimp-testmodels

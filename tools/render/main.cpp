@@ -144,6 +144,30 @@ void import_bounded(displist *dl, const Options &o, const std::string &input, in
     }
 }
 
+// The counts and the bounds (in the file's units and axes) --stats reports;
+// a file with y up was turned to z up as it was read.
+void count_scene(const displist &dl, bool y_up_file, InputStats &stats) {
+    stats.points = dl.point_count;
+    stats.objects = dl.object_count;
+    for (int32_t i = 0; i < dl.object_count; ++i) {
+        const uint16_t kind = field<uint16_t>(static_cast<const char *>(dl.objects) +
+                                                  size_t(i) * dl.object_size, 0);
+        stats.plates += kind == OBJ_PLATE;
+        stats.vectors += kind == OBJ_VECTOR;
+    }
+    for (int32_t i = 0; i < dl.point_count; ++i) {
+        float world[3];
+        displist_int_to_real(&dl, &world[0], &world[1], &world[2], dl.points[i].x,
+                             dl.points[i].y, dl.points[i].z);
+        const float real[3] = {world[0], y_up_file ? world[2] : world[1],
+                               y_up_file ? -world[1] : world[2]};
+        for (int k = 0; k < 3; ++k) {
+            stats.low[k] = i == 0 ? real[k] : std::min(stats.low[k], double(real[k]));
+            stats.high[k] = i == 0 ? real[k] : std::max(stats.high[k], double(real[k]));
+        }
+    }
+}
+
 // Where the frames look from.  A stored scene keeps its camera unless the
 // command line moves it.
 struct Camera {
@@ -187,9 +211,10 @@ DrawSettings build_scene(Scene &scene, const Options &o, const std::string &inpu
         else
             import_bounded(dl, o, input, radius);
     }
-    stats.points = dl->point_count;
-    stats.objects = dl->object_count;
     stats.read_ms = ms_since(start);
+    const bool y_up_file = !input.empty() && !scene.from_file &&
+                           !o.z_up.value_or(z_up_by_format(input));
+    if (o.stats != StatsFormat::none) count_scene(*dl, y_up_file, stats);
     scene.width = dl->width;
     scene.height = dl->height;
 
@@ -308,9 +333,10 @@ void draw_input(const Options &o, const std::string &input, const InputOutputs &
     std::vector<std::unique_ptr<Drawer>> drawers;
     for (int w = 0; w < workers; ++w)
         drawers.push_back(std::make_unique<Drawer>(scene, w > 0, o, draw, palette, edges.get()));
-    auto draw_frame = [&](int worker, int f, FrameStats *frame_stats) {
-        return drawers[worker]->draw(c.rotation + 360 * f / o.frames, c.elevation, c.moved,
-                                     frame_stats);
+    // Frames that --stats reports; the palette's samples are not.
+    auto draw_frame = [&](int worker, int f, bool counted = true) {
+        FrameStats *counts = counted && o.stats != StatsFormat::none ? &stats.frames[f] : nullptr;
+        return drawers[worker]->draw(c.rotation + 360 * f / o.frames, c.elevation, c.moved, counts);
     };
 
     stats.frames.resize(size_t(o.frames));
@@ -319,7 +345,7 @@ void draw_input(const Options &o, const std::string &input, const InputOutputs &
     if (!gif) {
         stats.png_ms.resize(size_t(o.frames));
         rethrow_first(run_jobs(workers, o.frames, [&](int worker, int f) {
-            Picture picture = draw_frame(worker, f, o.stats ? &stats.frames[f] : nullptr);
+            Picture picture = draw_frame(worker, f);
             auto png_start = clock::now();
             store(*out.frames[f], encode_png(picture, o.transparent, o.png_level));
             stats.png_ms[f] = ms_since(png_start);
@@ -334,7 +360,7 @@ void draw_input(const Options &o, const std::string &input, const InputOutputs &
     GifPalette colours(o.transparent);
     const int samples = std::min(8, o.frames);
     rethrow_first(run_jobs(workers, samples, [&](int worker, int s) {
-        colours.add(draw_frame(worker, s * o.frames / samples, nullptr));
+        colours.add(draw_frame(worker, s * o.frames / samples, false));
     }, true, [](int) {}));
     stats.palette_ms = ms_since(palette_start);
     stats.palette_frames = samples;
@@ -343,7 +369,7 @@ void draw_input(const Options &o, const std::string &input, const InputOutputs &
     rethrow_first(run_jobs(workers, o.frames, [&](int worker, int f) {
         try {
             gif_file.reserve(f);
-            gif_file.put(f, gif_file.quantise(draw_frame(worker, f, o.stats ? &stats.frames[f] : nullptr)));
+            gif_file.put(f, gif_file.quantise(draw_frame(worker, f)));
         } catch (...) {
             gif_file.abandon();
             throw;
@@ -363,10 +389,14 @@ bool image_on_standard_output(const std::string &output) {
 // --stats, after the drawing: on standard output, or on standard error
 // when the image takes standard output.
 void report_stats(const Options &o, const std::vector<InputStats> &stats) {
-    if (!o.stats) return;
+    if (o.stats == StatsFormat::none) return;
+    if (o.stats == StatsFormat::json) {
+        write_visible(STDERR_FILENO, stats_json(stats));
+        return;
+    }
     std::string text;
     for (const InputStats &s : stats)
-        if (!s.input.empty()) text += stats_text(s);
+        if (s.error.empty()) text += stats_text(s);
     std::fflush(stdout);
     write_visible(image_on_standard_output(o.output) ? STDERR_FILENO : STDOUT_FILENO, text);
 }
@@ -397,7 +427,7 @@ int run(int argc, char **argv) {
         warn("--delay has no effect without --frames and a .gif output");
     limit_memory(o.max_memory);
     const int threads = o.jobs > 0 ? o.jobs : default_jobs();
-    const bool terminal = isatty(STDERR_FILENO) && !(o.stats && isatty(STDOUT_FILENO));
+    const bool terminal = isatty(STDERR_FILENO);  // --stats prints after the bar is gone
     const std::vector<std::string> names = output_names(o.inputs, o.output);
 
     // Every output is known before anything is drawn, and its folder made
@@ -443,15 +473,16 @@ int run(int argc, char **argv) {
         if (!results[i]) results[i] = drawn[i];
         if (!results[i]) continue;
         ++failed;
-        stats[i].input.clear();  // a failed input reports no stats
+        stats[i].input = o.inputs[i];
+        stats[i].error = reason(results[i], o.inputs[i]);
         for (OutputFile *f : out[i].frames) outputs.drop(*f);
         if (out[i].saved) outputs.drop(*out[i].saved);
         std::fprintf(stderr, "vivavoru61-render: %s\n", reason(results[i], o.inputs[i]).c_str());
     }
     outputs.commit();
     if (failed < n) folders.keep();
-    report_stats(o, stats);
     if (failed) std::fprintf(stderr, "vivavoru61-render: %d of %d inputs failed\n", failed, n);
+    report_stats(o, stats);
     return failed ? exit_input_error : 0;
 }
 

@@ -167,8 +167,13 @@ const Entry entries[] = {
      "a SIZE x SIZE thumbnail, 16..1024: fitted, transparent\n"
      "(opaque with --background)",
      [](Options &o, const std::string &n, const std::string &v) { o.thumbnail = int_in(n, v, 16, 1024); }},
-    {"--stats", flag, "", "", "print points, plates, pixels and stage times per frame",
-     [](Options &o, const std::string &, const std::string &) { o.stats = true; }},
+    {"--stats", optional, "[=json]", "",
+     "print points, plates, pixels and stage times per\n"
+     "frame; =json: one JSON document on standard error",
+     [](Options &o, const std::string &n, const std::string &v) {
+         if (!v.empty() && v != "json" && v != "text") bad_value(n, v, "expected json or text");
+         o.stats = v == "json" ? StatsFormat::json : StatsFormat::text;
+     }},
     {"-h,--help", optional, "[=GROUP]", "", "this text, or GROUP: view, picture, output",
      [](Options &o, const std::string &n, const std::string &v) {
          if (!usage_text(v)) bad_value(n, v, "expected view, picture or output");

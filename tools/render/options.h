@@ -12,6 +12,9 @@ namespace render {
 
 constexpr uint32_t default_background = 0x1c2026;
 
+// --stats: lines on standard output, or one JSON document on standard error.
+enum class StatsFormat { none, text, json };
+
 // Every view option is optional: a scene file keeps its stored setting where
 // the command line gives none, a mesh or the built-in scene takes the
 // renderer's default.
@@ -46,7 +49,7 @@ struct Options {
     int png_level = 1;                 // zlib level of the PNG files, 0..9
     int jobs = 0;                      // threads; 0: one per core
     std::optional<int> thumbnail;      // square thumbnail of this size
-    bool stats = false;
+    StatsFormat stats = StatsFormat::none;
 
     std::optional<std::string> help;   // the group asked for ("" the first)
     bool version = false;

@@ -61,7 +61,7 @@ TEST(RenderOptions, ValuesAreStoredAsGiven) {
     EXPECT_TRUE(*o.device_context);
     EXPECT_EQ(o.frames, 12);
     EXPECT_EQ(o.save, "s.vvs");
-    EXPECT_TRUE(o.stats);
+    EXPECT_EQ(o.stats, render::StatsFormat::text);
     EXPECT_EQ(o.max_memory, int64_t{3} << 30);
 }
 
@@ -89,7 +89,7 @@ TEST(RenderOptions, RefusalsNameTheOptionAndTheRange) {
         {{"--colour"}, "unknown option --colour (see --help)"},
         {{"-x"}, "unknown option -x (see --help)"},
         {{"--output"}, "option --output needs a value"},
-        {{"--stats=yes"}, "option --stats takes no value"},
+        {{"--stats=yes"}, "--stats yes: expected json or text"},
         {{"a.obj", "b.obj", "--save", "s.vvs"}, "--save takes one input, not a batch of 2"},
         {{"--thumbnail", "64", "--frames", "3"}, "--thumbnail draws one picture, not --frames 3"},
         {{"-o", "a.gif"}, "an animated GIF (a.gif) needs --frames 2 or more"},
@@ -118,6 +118,8 @@ TEST(RenderOptions, FlagsTakeNoWordAfterThemAndTheLastOfAPairWins) {
     EXPECT_EQ(o.output, "b.png");
     EXPECT_EQ(parse({"--", "-o", "--edges"}).inputs, (std::vector<std::string>{"-o", "--edges"}));
     EXPECT_EQ(parse({"--edges"}).edge_colour, 0x101418u);
+    EXPECT_EQ(parse({"--stats=json", "json"}).stats, render::StatsFormat::json);
+    EXPECT_EQ(parse({"--stats", "json"}).inputs, std::vector<std::string>{"json"});
 }
 
 TEST(RenderOptions, FramesAreNumberedBeforeTheExtension) {

@@ -21,6 +21,8 @@
 #include <tuple>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "image.h"
 #include "meshes.h"
 #include "run_tool.h"
@@ -185,6 +187,36 @@ TEST_F(Render, StandardOutputTakesTheImageAndStandardErrorTheStats) {
         const std::string err = slurp(file("err.txt"));
         EXPECT_NE(err.find("built-in scene frame 0: "), std::string::npos) << err;
     }
+}
+
+TEST_F(Render, StatsAsJsonGiveEachInputItsCountsBoundsAndFrames) {
+    // A box 2 x 3 x 4 from (1, -1, 0): twelve triangles on eight points; OBJ
+    // has y up, which the bounds keep.
+    std::string box = "v 1 -1 0\nv 3 -1 0\nv 3 2 0\nv 1 2 0\nv 1 -1 4\nv 3 -1 4\nv 3 2 4\nv 1 2 4\n";
+    for (const char *f : {"1 2 3 4", "5 8 7 6", "1 5 6 2", "2 6 7 3", "3 7 8 4", "4 8 5 1"})
+        box += std::string("f ") + f + "\n";
+    spill(file("box.obj"), box);
+    Outcome r = run("box.obj missing.obj --stats=json --frames 2 -s 48x32 -o 'j_{name}.png'");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "");
+    ASSERT_NE(r.err.find("\n{"), std::string::npos) << r.err;
+    const auto doc = nlohmann::json::parse(r.err.substr(r.err.find("\n{") + 1));
+    ASSERT_EQ(doc["inputs"].size(), 2u);
+    const auto &in = doc["inputs"][0];
+    EXPECT_EQ(in["input"], "box.obj");
+    EXPECT_EQ(in["points"], 8);
+    EXPECT_EQ(in["plates"], 12);
+    const double low[3] = {1, -1, 0}, size[3] = {2, 3, 4};
+    for (int k = 0; k < 3; ++k) {
+        EXPECT_NEAR(in["bounds"]["min"][k].get<double>(), low[k], 1e-3) << k;
+        EXPECT_NEAR(in["bounds"]["size"][k].get<double>(), size[k], 1e-3) << k;
+    }
+    ASSERT_EQ(in["frames"].size(), 2u);
+    EXPECT_EQ(in["frames"][1]["frame"], 1);
+    EXPECT_GT(in["frames"][0]["pixels_covered"].get<int64_t>(), 100);
+    EXPECT_GT(in["frames"][0]["ms"]["frame"].get<double>(), 0);
+    EXPECT_EQ(doc["inputs"][1]["input"], "missing.obj");
+    EXPECT_EQ(doc["inputs"][1]["error"], "missing.obj: cannot open: No such file or directory");
 }
 
 TEST_F(Render, LargeMeshRendersWithStats) {
