@@ -134,7 +134,8 @@ struct GifStream::Gif {
 GifStream::GifStream(OutputFile &file, int32_t w, int32_t h, const std::vector<uint32_t> &palette,
                      int delay_ms, bool transparent, int window)
     : file_(file), width_(w), height_(h), palette_(palette), transparent_(transparent),
-      window_(std::max(1, window)), gif_(std::make_unique<Gif>()) {
+      gif_(std::make_unique<Gif>()),
+      order_(window, [this](std::vector<uint8_t> &indices) { write_frame(indices); }) {
     std::vector<GifColorType> colours(256, GifColorType{0, 0, 0});
     for (size_t i = 0; i < palette_.size() && i < 256; ++i)
         colours[i] = {GifByteType(palette_[i] >> 16), GifByteType(palette_[i] >> 8),
@@ -167,12 +168,6 @@ GifStream::GifStream(OutputFile &file, int32_t w, int32_t h, const std::vector<u
 GifStream::~GifStream() {
     int error = 0;
     if (gif_->file) EGifCloseFile(gif_->file, &error);
-}
-
-void GifStream::reserve(int frame) {
-    std::unique_lock<std::mutex> lock(mutex_);
-    room_.wait(lock, [&] { return abandoned_ || frame < next_ + window_; });
-    if (abandoned_) throw std::runtime_error("GIF abandoned after a failed frame");
 }
 
 std::vector<uint8_t> GifStream::quantise(const Picture &frame) const {
@@ -212,37 +207,6 @@ void GifStream::write_frame(const std::vector<uint8_t> &indices) {
         gif_->check(EGifPutLine(gif_->file, const_cast<GifPixelType *>(indices.data()) +
                                                  size_t(y) * size_t(width_),
                                 width_));
-}
-
-void GifStream::put(int frame, std::vector<uint8_t> indices) {
-    std::unique_lock<std::mutex> lock(mutex_);
-    waiting_.emplace(frame, std::move(indices));
-    if (writing_) return;  // that thread writes this one too, in its turn
-    writing_ = true;
-    while (!abandoned_ && !waiting_.empty() && waiting_.begin()->first == next_) {
-        auto ready = waiting_.extract(waiting_.begin());
-        lock.unlock();
-        try {
-            write_frame(ready.mapped());
-        } catch (...) {
-            lock.lock();
-            writing_ = false;
-            abandoned_ = true;
-            room_.notify_all();
-            throw;
-        }
-        ready = {};  // its bytes go before the next frame's wait
-        lock.lock();
-        ++next_;
-        room_.notify_all();
-    }
-    writing_ = false;
-}
-
-void GifStream::abandon() {
-    std::lock_guard<std::mutex> lock(mutex_);
-    abandoned_ = true;
-    room_.notify_all();
 }
 
 void GifStream::finish() {

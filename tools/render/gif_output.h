@@ -3,7 +3,6 @@
 // drawn, so that it never holds more than a few frames.
 #pragma once
 
-#include <condition_variable>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -13,6 +12,7 @@
 #include <vector>
 
 #include "atomic_file.h"
+#include "frame_order.h"
 #include "picture.h"
 
 namespace render {
@@ -42,10 +42,8 @@ private:
 // pixel the nearest colour of the palette.  With `transparent` pixels of
 // alpha below 128 get the transparent index and each frame replaces the one
 // before.  Frames are quantised on the threads that drew them and written
-// in order as soon as the ones before are written; at most `window` frames
-// wait at a time (reserve() holds back a thread that is that far ahead).
-// Throws std::bad_alloc, std::runtime_error, or input_error when a write
-// fails.
+// in order (FrameOrder) at most `window` at a time.  Throws std::bad_alloc,
+// std::runtime_error, or input_error when a write fails.
 class GifStream {
 public:
     GifStream(OutputFile &file, int32_t w, int32_t h, const std::vector<uint32_t> &palette,
@@ -54,11 +52,11 @@ public:
     GifStream(const GifStream &) = delete;
     GifStream &operator=(const GifStream &) = delete;
 
-    void reserve(int frame);                          // waits until the frame may be drawn
+    void reserve(int frame) { order_.reserve(frame); }
     std::vector<uint8_t> quantise(const Picture &frame) const;
-    void put(int frame, std::vector<uint8_t> indices);  // any order, each frame once
-    void abandon();                                   // a frame failed: waiters give up
-    void finish();                                    // after the last frame
+    void put(int frame, std::vector<uint8_t> indices) { order_.put(frame, std::move(indices)); }
+    void abandon() { order_.abandon(); }
+    void finish();  // after the last frame
 
 private:
     void write_frame(const std::vector<uint8_t> &indices);
@@ -67,17 +65,10 @@ private:
     int32_t width_, height_;
     std::vector<uint32_t> palette_;  // the real colours, without the transparent one
     bool transparent_;
-    int window_;
     int delay_ = 0;  // hundredths of a second
     struct Gif;
     std::unique_ptr<Gif> gif_;
-
-    std::mutex mutex_;
-    std::condition_variable room_;
-    std::map<int, std::vector<uint8_t>> waiting_;  // quantised, not yet written
-    int next_ = 0;                                 // the frame to write next
-    bool writing_ = false;                         // a thread is writing frames
-    bool abandoned_ = false;
+    FrameOrder<std::vector<uint8_t>> order_;
 };
 
 }  // namespace render

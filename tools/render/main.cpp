@@ -29,6 +29,7 @@
 #include "frame.h"
 #include "gif_output.h"
 #include "input_limits.h"
+#include "jpeg_output.h"
 #include "jobs.h"
 #include "mesh_import.h"
 #include "options.h"
@@ -42,6 +43,7 @@
 #include "stl_check.h"
 #include "thumbnail.h"
 #include "view.h"
+#include "webp_output.h"
 #include "vivavoru61.h"
 
 namespace render {
@@ -281,11 +283,12 @@ InputOutputs register_outputs(OutputFolders &folders, OutputSet &set, const Opti
                               const std::string &output) {
     InputOutputs out;
     folders.make_for(output);
-    if (is_gif(output))
-        out.frames.push_back(&set.add(output, ".gif"));
+    if (is_animation(output))
+        out.frames.push_back(&set.add(output, required_extension(output)));
     else
         for (int f = 0; f < o.frames; ++f)
-            out.frames.push_back(&set.add(frame_file(output, f, o.frames), ".png"));
+            out.frames.push_back(
+                &set.add(frame_file(output, f, o.frames), required_extension(output)));
     if (!o.save.empty()) {
         folders.make_for(o.save);
         out.saved = &set.add(o.save, ".vvs");
@@ -324,12 +327,16 @@ void draw_input(const Options &o, const std::string &input, const InputOutputs &
     std::unique_ptr<FeatureEdges> edges;
     if (o.edges) edges = std::make_unique<FeatureEdges>(*scene.dl);
 
-    const bool gif = out.frames.size() == 1 && o.frames > 1;
-    // The GIF encoder writes one frame at a time, and four drawers keep it
-    // busy: 36 frames at 1024 x 768 took 0.29 s with 4, 0.33 s with 8, 0.56
-    // s with 15 (and 186, 346, 631 MB), 0.78 s with 1.
-    const int wanted = std::max(1, std::min({threads, o.frames, gif ? 4 : o.frames}));
-    const int workers = workers_within_budget(scene, wanted, gif ? 2 : 0, o.max_memory);
+    const ImageFormat format = image_format(out.frames[0]->path());
+    const bool animation = out.frames.size() == 1 && o.frames > 1;
+    // An animation's encoder takes one frame at a time, and four drawers
+    // keep it busy: 36 GIF frames at 1024 x 768 took 0.29 s with 4, 0.33 s
+    // with 8, 0.56 s with 15 (and 186, 346, 631 MB), 0.78 s with 1.  Its
+    // frames wait for their turn as indices (GIF) or pixels (WebP), two a
+    // drawer.
+    const int wanted = std::max(1, std::min({threads, o.frames, animation ? 4 : o.frames}));
+    const int waiting = !animation ? 0 : format == ImageFormat::gif ? 2 : 8;
+    const int workers = workers_within_budget(scene, wanted, waiting, o.max_memory);
     std::vector<std::unique_ptr<Drawer>> drawers;
     for (int w = 0; w < workers; ++w)
         drawers.push_back(std::make_unique<Drawer>(scene, w > 0, o, draw, palette, edges.get()));
@@ -342,14 +349,31 @@ void draw_input(const Options &o, const std::string &input, const InputOutputs &
     stats.frames.resize(size_t(o.frames));
     Progress progress(o.frames, show_progress && o.frames > 1);
     auto count = [&](int done) { progress.done(done); };
-    if (!gif) {
+    if (!animation) {
         stats.png_ms.resize(size_t(o.frames));
         rethrow_first(run_jobs(workers, o.frames, [&](int worker, int f) {
             Picture picture = draw_frame(worker, f);
             auto png_start = clock::now();
-            store(*out.frames[f], encode_png(picture, o.transparent, o.png_level));
+            store(*out.frames[f], format == ImageFormat::jpeg
+                                      ? encode_jpeg(picture, o.jpeg_quality)
+                                      : encode_png(picture, o.transparent, o.png_level));
             stats.png_ms[f] = ms_since(png_start);
         }, true, count));
+        return;
+    }
+    const int delay = o.delay.value_or(40);
+    if (format == ImageFormat::webp) {
+        WebpStream webp(*out.frames[0], scene.width, scene.height, delay, 2 * workers);
+        rethrow_first(run_jobs(workers, o.frames, [&](int worker, int f) {
+            try {
+                webp.reserve(f);
+                webp.put(f, draw_frame(worker, f));
+            } catch (...) {
+                webp.abandon();
+                throw;
+            }
+        }, true, count));
+        webp.finish();
         return;
     }
 
@@ -365,7 +389,7 @@ void draw_input(const Options &o, const std::string &input, const InputOutputs &
     stats.palette_ms = ms_since(palette_start);
     stats.palette_frames = samples;
     GifStream gif_file(*out.frames[0], scene.width, scene.height, colours.choose(),
-                       o.delay.value_or(40), o.transparent, 2 * workers);
+                       delay, o.transparent, 2 * workers);
     rethrow_first(run_jobs(workers, o.frames, [&](int worker, int f) {
         try {
             gif_file.reserve(f);
@@ -423,8 +447,8 @@ int run(int argc, char **argv) {
         return 0;
     }
     apply_thumbnail(o);
-    if (o.delay && !(o.frames > 1 && is_gif(o.output)))
-        warn("--delay has no effect without --frames and a .gif output");
+    if (o.delay && !(o.frames > 1 && is_animation(o.output)))
+        warn("--delay has no effect without --frames and a .gif or .webp output");
     limit_memory(o.max_memory);
     const int threads = o.jobs > 0 ? o.jobs : default_jobs();
     const bool terminal = isatty(STDERR_FILENO);  // --stats prints after the bar is gone

@@ -5,6 +5,7 @@
 #include <strings.h>
 
 #include <charconv>
+#include <cstring>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -143,9 +144,8 @@ struct Entry {
 
 const Entry entries[] = {
     {"-o,--output", value, "FILE", "",
-     "image to write (default render.png), - for standard\n"
-     "output; several inputs take DIR/ or a pattern with\n"
-     "{name} (default {name}.png)",
+     ".png or .jpg image (default render.png), - standard\n"
+     "output; a batch: DIR/ or {name} pattern ({name}.png)",
      [](Options &o, const std::string &n, const std::string &v) { o.output = file_name(n, v); }},
     {"-s,--size", value, "WxH", "", "image size, 16..8192 each (default 800x600)",
      [](Options &o, const std::string &n, const std::string &v) {
@@ -158,8 +158,8 @@ const Entry entries[] = {
     {"-e,--elevate", value, "DEG", "", "elevation of the view, -90..90 (default 25)",
      [](Options &o, const std::string &n, const std::string &v) { o.elevate = int_in(n, v, -90, 90); }},
     {"--frames", value, "N", "",
-     "turntable of N images, 1..3600: FILE_0000.png ..., or\n"
-     "one animated GIF when FILE ends in .gif (default 1)",
+     "turntable of N images, 1..3600 (default 1): FILE_0000\n"
+     "..., or one animation when FILE ends in .gif or .webp",
      [](Options &o, const std::string &n, const std::string &v) { o.frames = int_in(n, v, 1, 3600); }},
     {"-j,--jobs", value, "N", "", "threads for frames and inputs, 1..256 (default: cores)",
      [](Options &o, const std::string &n, const std::string &v) { o.jobs = int_in(n, v, 1, 256); }},
@@ -255,7 +255,13 @@ const Entry entries[] = {
 
     {"--png-level", value, "N", "output", "PNG compression, 0..9 (default 1: fast; 9 is smallest)",
      [](Options &o, const std::string &n, const std::string &v) { o.png_level = int_in(n, v, 0, 9); }},
-    {"--delay", value, "MS", "output", "GIF frame delay, 20..10000 ms, steps of 10 (default 40)",
+    {"--jpeg-quality", value, "N", "output", "JPEG quality, 1..100 (default 90)",
+     [](Options &o, const std::string &n, const std::string &v) {
+         o.jpeg_quality = int_in(n, v, 1, 100);
+     }},
+    {"--delay", value, "MS", "output",
+     "animation frame delay, 20..10000 ms, steps of 10\n"
+     "(default 40)",
      [](Options &o, const std::string &n, const std::string &v) {
          o.delay = int_in(n, v, 20, 10000);
          if (*o.delay % 10 != 0) bad_value(n, v, "must be a multiple of 10");
@@ -394,8 +400,10 @@ Options parse_options(int argc, const char *const *argv) {
     if (o.thumbnail && o.frames > 1)
         throw usage_error("--thumbnail draws one picture, not --frames " +
                           std::to_string(o.frames));
-    if (is_gif(o.output) && o.frames < 2)
-        throw usage_error("an animated GIF (" + o.output + ") needs --frames 2 or more");
+    if (is_animation(o.output) && o.frames < 2)
+        throw usage_error("an animation (" + o.output + ") needs --frames 2 or more");
+    if (image_format(o.output) == ImageFormat::jpeg && o.transparent)
+        throw usage_error("--transparent: a JPEG (" + o.output + ") has no alpha");
     if (o.thumbnail && o.width)
         throw usage_error("--thumbnail " + std::to_string(*o.thumbnail) +
                           " sets the size; -s does not apply");
@@ -405,12 +413,39 @@ Options parse_options(int argc, const char *const *argv) {
     return o;
 }
 
-bool is_gif(const std::string &path) {
-    return path.size() > 4 && strcasecmp(path.c_str() + path.size() - 4, ".gif") == 0;
+namespace {
+
+bool ends_in(const std::string &path, const char *extension) {
+    const size_t n = std::strlen(extension);
+    return path.size() > n && strcasecmp(path.c_str() + path.size() - n, extension) == 0;
+}
+
+}  // namespace
+
+ImageFormat image_format(const std::string &path) {
+    if (ends_in(path, ".jpg") || ends_in(path, ".jpeg")) return ImageFormat::jpeg;
+    if (ends_in(path, ".gif")) return ImageFormat::gif;
+    if (ends_in(path, ".webp")) return ImageFormat::webp;
+    return ImageFormat::png;
+}
+
+const char *required_extension(const std::string &path) {
+    switch (image_format(path)) {
+    case ImageFormat::jpeg: return ends_in(path, ".jpeg") ? ".jpeg" : ".jpg";
+    case ImageFormat::gif: return ".gif";
+    case ImageFormat::webp: return ".webp";
+    case ImageFormat::png: break;
+    }
+    return ".png";
+}
+
+bool is_animation(const std::string &path) {
+    const ImageFormat f = image_format(path);
+    return f == ImageFormat::gif || f == ImageFormat::webp;
 }
 
 std::string frame_file(const std::string &output, int index, int frames) {
-    if (frames <= 1 || is_gif(output)) return output;
+    if (frames <= 1 || is_animation(output)) return output;
     char number[16];
     std::snprintf(number, sizeof number, "_%04d", index);
     auto slash = output.find_last_of('/');

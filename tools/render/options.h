@@ -47,6 +47,7 @@ struct Options {
     int frames = 1;                    // turntable images, 1..3600
     std::optional<int> delay;          // GIF frame delay in milliseconds; default 40
     int png_level = 1;                 // zlib level of the PNG files, 0..9
+    int jpeg_quality = 90;             // of the JPEG files, 1..100
     int jobs = 0;                      // threads; 0: one per core
     std::optional<int> thumbnail;      // square thumbnail of this size
     StatsFormat stats = StatsFormat::none;
@@ -71,7 +72,17 @@ std::vector<std::string> help_groups();
 // frame, otherwise the output with a four-digit number before its extension.
 std::string frame_file(const std::string &output, int index, int frames);
 
-// True when the name ends in .gif (any case): a turntable in one file.
-bool is_gif(const std::string &path);
+// The format of an image file by its name's extension (any case): .jpg or
+// .jpeg JPEG, .gif an animated GIF, .webp an animated WebP, any other name
+// PNG.
+enum class ImageFormat { png, jpeg, gif, webp };
+ImageFormat image_format(const std::string &path);
+
+// The extension a file of the name must have: its own for JPEG (.jpg or
+// .jpeg), else the format's.
+const char *required_extension(const std::string &path);
+
+// True for a GIF or WebP name: a turntable in one file.
+bool is_animation(const std::string &path);
 
 }  // namespace render

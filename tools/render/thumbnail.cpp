@@ -8,7 +8,7 @@ void apply_thumbnail(Options &o) {
     o.width = o.height = *o.thumbnail;
     if (!o.fit) o.fit = true;
     // A background asked for is drawn, opaque; otherwise the file manager's shows.
-    if (!o.background) o.transparent = true;
+    if (!o.background && image_format(o.output) != ImageFormat::jpeg) o.transparent = true;
 }
 
 }  // namespace render

@@ -446,6 +446,33 @@ TEST_F(Features, AnimatedGifHoldsTheFramesOfTheTurntable) {
     EXPECT_EQ(run("bracket.stl -o one.gif").status, 2);  // a GIF needs frames
 }
 
+TEST_F(Features, JpegFramesAndWebpTurntablesAreThePngFrames) {
+    ASSERT_EQ(run("bracket.stl --frames 3 -s 80x60 --jobs 2 -o f.png").status, 0);
+    ASSERT_EQ(run("bracket.stl --frames 3 -s 80x60 --jobs 2 -o f.jpg --jpeg-quality 95").status, 0);
+    Outcome r = run("bracket.stl --frames 3 -s 80x60 --jobs 2 -o spin.webp --delay 70");
+    ASSERT_EQ(r.status, 0) << r.err;
+    const Animation webp = read_webp(file("spin.webp").string());
+    ASSERT_EQ(webp.frames.size(), 3u);
+    EXPECT_EQ(webp.loops, 0u);  // forever
+    for (int f = 0; f < 3; ++f) {
+        SCOPED_TRACE(f);
+        char name[32];
+        std::snprintf(name, sizeof name, "f_%04d", f);
+        const Image png = read_png(file(std::string(name) + ".png"));
+        EXPECT_EQ(differing_pixels(webp.frames[f], png), 0);  // lossless
+        EXPECT_EQ(webp.times[f], 70 * (f + 1));
+        const Image jpeg = read_jpeg(file(std::string(name) + ".jpg").string());
+        ASSERT_EQ(jpeg.width, 80);
+        ASSERT_EQ(jpeg.height, 60);
+        double error = 0;
+        for (size_t i = 0; i < png.pixels.size(); ++i)
+            for (int s = 0; s < 24; s += 8)
+                error += std::abs(int(png.pixels[i] >> s & 0xff) - int(jpeg.pixels[i] >> s & 0xff));
+        EXPECT_LT(error / (3 * png.pixels.size()), 4.0);
+    }
+    EXPECT_EQ(run("bracket.stl --transparent -o t.jpg").status, 2);  // JPEG has no alpha
+}
+
 // The peak resident memory of one run of the tool, in bytes.
 int64_t peak_memory(const std::vector<std::string> &args) {
     std::vector<char *> argv{const_cast<char *>(VV_RENDER_TOOL)};

@@ -92,7 +92,7 @@ TEST(RenderOptions, RefusalsNameTheOptionAndTheRange) {
         {{"--stats=yes"}, "--stats yes: expected json or text"},
         {{"a.obj", "b.obj", "--save", "s.vvs"}, "--save takes one input, not a batch of 2"},
         {{"--thumbnail", "64", "--frames", "3"}, "--thumbnail draws one picture, not --frames 3"},
-        {{"-o", "a.gif"}, "an animated GIF (a.gif) needs --frames 2 or more"},
+        {{"-o", "a.gif"}, "an animation (a.gif) needs --frames 2 or more"},
         {{"--aa", "9"}, "--aa 9: must be 1..8"},
         {{"--delay", "45"}, "--delay 45: must be a multiple of 10"},
         {{"--edges=red"}, "option --edges takes no value"},

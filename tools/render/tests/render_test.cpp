@@ -354,7 +354,7 @@ TEST_F(Render, BadInputGetsOneMessageAStatusAndNoOutput) {
         {"-o no/where/x.png", 1, "no/where/x.png: cannot write: No such file or directory"},
         {"-o sub/", 1, "sub/: cannot write: Is a directory"},
         {"-o sub", 1, "sub: cannot write: Is a directory"},
-        {"-o x.jpg", 2, "x.jpg: the file name must end in .png"},
+        {"-o x.tiff", 2, "x.tiff: the file name must end in .png"},
         {"-o q --frames 2", 2, "q_0000: the file name must end in .png"},
         {"-o x.png --save x.scene", 2, "x.scene: the file name must end in .vvs"},
         {"-o alias.png --save ./scene.vvs", 2, "alias.png and ./scene.vvs name the same file"},
@@ -408,7 +408,7 @@ TEST_F(Render, OptionsWithoutEffectInTheViewGetAWarning) {
          "--view-size has no effect in a perspective view\n"
          "vivavoru61-render: warning: --pan has no effect in a perspective view"},
         {"p.vvs --view-size 900", "--view-size has no effect in a perspective view"},  // stored
-        {"--delay 50", "--delay has no effect without --frames and a .gif output"},
+        {"--delay 50", "--delay has no effect without --frames and a .gif or .webp output"},
         {"--perspective --lens 50 --distance 3", ""},
         {"p.vvs --lens 50", ""},
         {"--pan 10,10 --view-size 900", ""},
