@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <chrono>
 #include <cmath>
@@ -170,6 +171,48 @@ void count_scene(const displist &dl, bool y_up_file, InputStats &stats) {
     }
 }
 
+// A point of the file (its units and axes; world units for a scene file or
+// the built-in scene) in world units, z up.
+std::array<double, 3> to_world(const displist &dl, const std::array<double, 3> &p, bool y_up_file,
+                               bool mesh) {
+    if (!mesh) return p;
+    const std::array<double, 3> axes = y_up_file ? std::array<double, 3>{p[0], -p[2], p[1]} : p;
+    std::array<double, 3> world;
+    for (int k = 0; k < 3; ++k) {
+        const float origin = k == 0 ? dl.origin_x : k == 1 ? dl.origin_y : dl.origin_z;
+        world[size_t(k)] = (axes[size_t(k)] - origin) * dl.scale;
+    }
+    return world;
+}
+
+// --camera-position (and --look-at): the angles that look from the one to
+// the other, to the nearest degree, the bounds centred on the point looked
+// at, and in perspective the eye's distance; in the parallel view the pan
+// that puts that point in the middle.  The camera was placed, so the view
+// is not fitted unless --fit asks.
+void place_camera(Scene &scene, Options &o, bool y_up_file, bool mesh) {
+    displist &dl = *scene.dl;
+    const auto eye = to_world(dl, *o.camera_position, y_up_file, mesh);
+    const std::array<double, 3> centre = {scene.bounds.centre[0], scene.bounds.centre[1],
+                                          scene.bounds.centre[2]};
+    const auto at = o.look_at ? to_world(dl, *o.look_at, y_up_file, mesh) : centre;
+    const double dx = at[0] - eye[0], dy = at[1] - eye[1], dz = at[2] - eye[2];
+    const double across = std::hypot(dx, dy), far = std::hypot(across, dz);
+    if (!(far > 0.5)) throw usage_error("--camera-position is the point it looks at");
+    constexpr double degrees = 180 / M_PI;
+    o.rotate = int(std::lround(std::atan2(dx, dy) * degrees));
+    o.elevate = int(std::lround(std::atan2(-dz, across) * degrees));
+    if (!o.fit) o.fit = false;
+    for (int k = 0; k < 3; ++k) scene.bounds.centre[k] = at[size_t(k)];
+    scene.bounds.eye_distance = far;
+    if ((dl.flags & DL_PERSPECTIVE) || o.pan) return;
+    const double r = *o.rotate / degrees, e = *o.elevate / degrees;
+    const double depth = at[0] * std::sin(r) + at[1] * std::cos(r);
+    auto clamp = [](double v) { return int32_t(std::lround(std::clamp(v, -18500.0, 18500.0))); };
+    displist_set_pan(&dl, clamp(at[0] * std::cos(r) - at[1] * std::sin(r)),
+                     clamp(depth * std::sin(e) + at[2] * std::cos(e)));
+}
+
 // Where the frames look from.  A stored scene keeps its camera unless the
 // command line moves it.
 struct Camera {
@@ -190,7 +233,7 @@ Camera camera_of(const Scene &scene, const Options &o) {
 // Create, size, angles, settings, then tables, points and objects; then the
 // framing, the supersampled size and the z-buffer.  Returns the drawing
 // settings of the picture.
-DrawSettings build_scene(Scene &scene, const Options &o, const std::string &input,
+DrawSettings build_scene(Scene &scene, Options &o, const std::string &input,
                          InputStats &stats) {
     auto start = clock::now();
     scene.dl = displist_create(nullptr);
@@ -217,6 +260,7 @@ DrawSettings build_scene(Scene &scene, const Options &o, const std::string &inpu
     const bool y_up_file = !input.empty() && !scene.from_file &&
                            !o.z_up.value_or(z_up_by_format(input));
     if (o.stats != StatsFormat::none) count_scene(*dl, y_up_file, stats);
+    if (o.camera_position) place_camera(scene, o, y_up_file, !input.empty() && !scene.from_file);
     scene.width = dl->width;
     scene.height = dl->height;
 
@@ -315,8 +359,9 @@ int workers_within_budget(const Scene &scene, int wanted, int waiting, int64_t m
 // One input, all its frames on `threads` threads, each with its own display
 // list.  A failing frame stops the others; the caller then commits none of
 // the input's outputs.  What --stats reports goes into stats.
-void draw_input(const Options &o, const std::string &input, const InputOutputs &out,
+void draw_input(const Options &given, const std::string &input, const InputOutputs &out,
                 int threads, bool show_progress, InputStats &stats) {
+    Options o = given;  // a placed camera turns into angles and a distance
     stats.input = input.empty() ? "built-in scene" : input;
     Scene scene;
     const DrawSettings draw = build_scene(scene, o, input, stats);

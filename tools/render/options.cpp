@@ -5,6 +5,7 @@
 #include <strings.h>
 
 #include <charconv>
+#include <cmath>
 #include <cstring>
 #include <cstdio>
 #include <cstdlib>
@@ -122,6 +123,32 @@ int64_t memory_size(const std::string &option, const std::string &text) {
     return bytes;
 }
 
+// "X,Y,Z": exactly three finite numbers.
+std::array<double, 3> point(const std::string &option, const std::string &text) {
+    const std::vector<std::string> parts = CLI::detail::split(text, ',');
+    std::array<double, 3> p{};
+    bool good = parts.size() == 3;
+    for (size_t k = 0; good && k < 3; ++k) {
+        char *stop = nullptr;
+        p[k] = std::strtod(parts[k].c_str(), &stop);
+        good = !parts[k].empty() && *stop == '\0' && std::isfinite(p[k]);
+    }
+    if (!good) bad_value(option, text, "expected three numbers X,Y,Z");
+    return p;
+}
+
+// The named views: the rotation and elevation that look at the model's
+// front (from -y of a z-up model, the default camera's side), back, left
+// side (from -x), right side, top, bottom, or from the front left above at
+// the isometric elevation, atan(1 / sqrt 2).
+struct NamedView {
+    const char *name;
+    int rotation, elevation;
+};
+const NamedView named_views[] = {{"front", 0, 0},  {"back", 180, 0},  {"left", 90, 0},
+                                 {"right", -90, 0}, {"top", 0, 90},    {"bottom", 0, -90},
+                                 {"iso", 45, 35}};
+
 // How an option takes its value.
 enum Takes {
     value,     // --name VALUE or --name=VALUE
@@ -182,10 +209,23 @@ const Entry entries[] = {
     {"--version", flag, "", "", "show the version",
      [](Options &o, const std::string &, const std::string &) { o.version = true; }},
 
+    {"--view", value, "NAME", "view",
+     "front, back, left, right, top, bottom or iso: the\n"
+     "angles of -r and -e (which override it)",
+     [](Options &o, const std::string &n, const std::string &v) {
+         for (const NamedView &view : named_views)
+             if (v == view.name) o.view = v;
+         if (o.view != v) bad_value(n, v, "expected front, back, left, right, top, bottom or iso");
+     }},
+    {"--camera-position", value, "X,Y,Z", "view",
+     "the camera there, in the file's units and axes, to the\n"
+     "nearest degree (default: from -r, -e; no fit)",
+     [](Options &o, const std::string &n, const std::string &v) { o.camera_position = point(n, v); }},
+    {"--look-at", value, "X,Y,Z", "view", "what it looks at (default: the model's centre)",
+     [](Options &o, const std::string &n, const std::string &v) { o.look_at = point(n, v); }},
     {"--fit,!--no-fit", flag, "", "view",
-     "frame the model's projected bounds with a margin\n"
-     "(default for meshes; over all frames of a turntable),\n"
-     "or the bounding sphere",
+     "frame the projected bounds of all frames (default for\n"
+     "meshes), or the bounding sphere",
      [](Options &o, const std::string &, const std::string &v) { o.fit = v == "1"; }},
     {"--perspective,!--parallel", flag, "", "view",
      "perspective view, or parallel (the default)",
@@ -202,8 +242,7 @@ const Entry entries[] = {
      }},
     {"--view-size", value, "N", "view",
      "parallel view extent in world units, 500..50000\n"
-     "(default: fitted, without --fit 2.2 radii: 8800 for\n"
-     "the built-in scene, 39600 for a mesh)",
+     "(default: fitted, without --fit 2.2 radii)",
      [](Options &o, const std::string &n, const std::string &v) {
          o.view_size = int_in(n, v, 500, 50000);
      }},
@@ -217,15 +256,15 @@ const Entry entries[] = {
      "the mesh's vertical axis is z (default: STL, 3MF,\n"
      "AMF), or y (default: other meshes)",
      [](Options &o, const std::string &, const std::string &v) { o.z_up = v == "1"; }},
-    {"--light", value, "AZ,EL", "view",
+    {"--background", value, "RGB", "picture", "background colour as RRGGBB (default 1c2026)",
+     [](Options &o, const std::string &n, const std::string &v) { o.background = colour(n, v); }},
+    {"--light", value, "AZ,EL", "picture",
      "light azimuth -360..360 and elevation -90..90\n"
      "(default 135,-45)",
      [](Options &o, const std::string &n, const std::string &v) {
          o.light = int_pair(n, v, ',', -360, 360, -90, 90);
      }},
 
-    {"--background", value, "RGB", "picture", "background colour as RRGGBB (default 1c2026)",
-     [](Options &o, const std::string &n, const std::string &v) { o.background = colour(n, v); }},
     {"--transparent", flag, "", "picture", "RGBA, alpha 0 where nothing was drawn (default off)",
      [](Options &o, const std::string &, const std::string &) { o.transparent = true; }},
     {"--ramp", value, "RAMP", "picture",
@@ -394,6 +433,14 @@ Options parse_options(int argc, const char *const *argv) {
 
     for (const std::string &input : o.inputs)
         if (input.empty()) throw usage_error("an input name is empty");
+    if (o.camera_position && (o.rotate || o.elevate || !o.view.empty()))
+        throw usage_error("--camera-position sets the direction; --view, -r and -e do not apply");
+    if (o.look_at && !o.camera_position) throw usage_error("--look-at needs --camera-position");
+    for (const NamedView &view : named_views)
+        if (o.view == view.name) {
+            if (!o.rotate) o.rotate = view.rotation;
+            if (!o.elevate) o.elevate = view.elevation;
+        }
     if (!o.save.empty() && o.inputs.size() > 1)
         throw usage_error("--save takes one input, not a batch of " +
                           std::to_string(o.inputs.size()));

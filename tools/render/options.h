@@ -2,6 +2,7 @@
 // The command line of vivavoru61-render.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -26,6 +27,10 @@ struct Options {
     std::optional<int> width, height;  // 16..8192 pixels
     std::optional<int> rotate;         // degrees about the vertical axis
     std::optional<int> elevate;        // degrees above the horizon
+    std::string view;                  // --view, which set the two above; empty: none
+    // --camera-position, --look-at: in the file's units and axes (world
+    // units for a scene file or the built-in scene); absent: none, the centre.
+    std::optional<std::array<double, 3>> camera_position, look_at;
     std::optional<bool> perspective;   // --perspective / --parallel
     std::optional<int> lens;           // perspective factor, 100 shows 90 degrees
     std::optional<double> distance;    // eye distance in scene radii (perspective)

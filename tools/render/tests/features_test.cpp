@@ -262,6 +262,34 @@ TEST_F(Features, AntiAliasingChangesOnlyPixelsNearEdges) {
     }
 }
 
+TEST_F(Features, NamedViewsAndAPlacedCameraLookAlongTheModelsAxes) {
+    // The bracket spans 80 in x, 30 in y and 24 in z (up): each view shows
+    // two of them.
+    struct Case {
+        const char *view;
+        double across, up;
+    };
+    const Case cases[] = {{"front", 80, 24}, {"back", 80, 24}, {"left", 30, 24},
+                          {"right", 30, 24}, {"top", 80, 30},  {"bottom", 80, 30}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.view);
+        Box b = covered(render(std::string("bracket.stl -s 240x240 --aa 1 --view ") + c.view));
+        EXPECT_NEAR(double(b.width()) / b.height(), c.across / c.up, 0.1 * c.across / c.up)
+            << b.width() << "x" << b.height();
+    }
+    // A camera straight above the centre (40, 15, 12) is the top view.
+    Image top = render("bracket.stl -s 120x90 --view top --no-fit", "top.png");
+    EXPECT_EQ(differing_pixels(render("bracket.stl -s 120x90 --camera-position 40,15,100",
+                                      "above.png"), top), 0);
+    // Above the bar's end, looking down at it: the end stands in the middle.
+    Box end = covered(render("bracket.stl -s 120x90 --camera-position 0,15,100 --look-at 0,15,12"));
+    EXPECT_NEAR(end.left, 60, 2);
+    EXPECT_GT(end.width(), 40);
+    EXPECT_EQ(run("bracket.stl --camera-position 1,2 -o x.png").status, 2);
+    EXPECT_EQ(run("bracket.stl --look-at 1,2,3 -o x.png").status, 2);
+    EXPECT_EQ(run("bracket.stl --camera-position 1,2,3 -r 10 -o x.png").status, 2);
+}
+
 TEST_F(Features, UpAxisFollowsTheFormat) {
     Mesh tower;
     tower.box({0, 0, 0}, {10, 10, 60});  // tall along z
