@@ -98,6 +98,8 @@ bool rows_of(const frame_run &run, const void *rec, bool plate, int32_t &low, in
              bool &cut) {
     int32_t n = 2;
     if (plate) {
+        // A record without room for one index may not hold the count either.
+        if (run.room <= 0) return false;
         n = load_i32(rec, obj::vertex_count);
         if (n <= 0 || n > run.room) return false;
     } else if (run.dl->object_size < static_cast<int32_t>(obj::vector_size)) {
@@ -170,7 +172,7 @@ void plates_job(void *context, int32_t m) {
                 shade_plate(run.dl, run.pts, rec, run.st->first(r), run.st->count(r),
                             !front && run.two_sided, shared);
                 state = front ? object_front : object_back;
-                const int32_t n = load_i32(rec, obj::vertex_count);
+                const int32_t n = run.room > 0 ? load_i32(rec, obj::vertex_count) : 0;
                 if (n <= run.room) me.largest = std::max(me.largest, n);
                 if (run.banded) list_object(run, m, i, rec, true, cursor);
             }

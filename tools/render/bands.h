@@ -8,9 +8,8 @@
 
 namespace render {
 
-// The most corners zbuffer_poly takes: what the clipper makes of a plate
-// of 96 corners at most.
-constexpr int32_t zbuffer_corners = 384;
+// The most corners zbuffer_poly takes.
+constexpr int32_t zbuffer_corners = ZB_MAX_VERTICES;
 
 // Fills the closed polygon v[0..n-1] of any number of corners like one
 // zbuffer_poly call: polygons of up to zbuffer_corners go whole, larger

@@ -32,6 +32,13 @@ Normal normal_of(const displist &dl, const void *rec) {
     return n;
 }
 
+// Plates of three corners or more: a scene file may hold plates of fewer,
+// which are never drawn, and whose normal would read corners they lack.
+bool outlined(const void *rec) {
+    return field<uint16_t>(rec, offsetof(object_header, kind)) == OBJ_PLATE &&
+           field<int32_t>(rec, offsetof(object_plate, vertex_count)) >= 3;
+}
+
 uint64_t side_key(int32_t a, int32_t b) {
     return uint64_t(uint32_t(std::min(a, b))) << 32 | uint32_t(std::max(a, b));
 }
@@ -51,7 +58,7 @@ FeatureEdges::FeatureEdges(const displist &dl) : start_(size_t(dl.object_count) 
     };
     for (int32_t i = 0; i < dl.object_count; ++i) {
         const void *rec = object_get_ptr(dl.objects, i, dl.object_size);
-        if (field<uint16_t>(rec, offsetof(object_header, kind)) != OBJ_PLATE) continue;
+        if (!outlined(rec)) continue;
         normals[i] = normal_of(dl, rec);
         int32_t n = field<int32_t>(rec, offsetof(object_plate, vertex_count));
         for (int32_t k = 0; k < n; ++k) {
@@ -67,7 +74,7 @@ FeatureEdges::FeatureEdges(const displist &dl) : start_(size_t(dl.object_count) 
     for (int32_t i = 0; i < dl.object_count; ++i) {
         start_[i] = static_cast<uint32_t>(sides_.size());
         const void *rec = object_get_ptr(dl.objects, i, dl.object_size);
-        if (field<uint16_t>(rec, offsetof(object_header, kind)) != OBJ_PLATE) continue;
+        if (!outlined(rec)) continue;
         int32_t n = field<int32_t>(rec, offsetof(object_plate, vertex_count));
         for (int32_t k = 0; k < n; ++k) {
             int32_t a = corners(rec, k), b = corners(rec, (k + 1) % n);

@@ -131,20 +131,14 @@ Bounds bounds_of(const displist *dl) {
     return b;
 }
 
-// Imports the mesh within the memory budget: a file that claims more than
-// it holds is refused by its header where the format has one, else by the
-// budget as soon as the importer asks for too much.
+// Imports the mesh in a child process within the memory budget and the
+// time limit; a file that claims more than it holds is refused by its
+// header first where the format has one.
 void import_bounded(displist *dl, const Options &o, const std::string &input, int32_t radius) {
     check_header_claims(input);
     check_stl_whole(input);
-    try {
-        QuietImporter quiet;
-        import_mesh(dl, input, radius, o.z_up.value_or(z_up_by_format(input)));
-    } catch (const std::bad_alloc &) {
-        int64_t budget = o.max_memory ? o.max_memory : default_memory_budget();
-        throw input_error(input, "the import needs more than the memory budget of " +
-                                     std::to_string(budget >> 20) + " MiB (--max-memory)");
-    }
+    import_mesh(dl, input, radius, o.z_up.value_or(z_up_by_format(input)),
+                ImportLimits{o.max_memory, o.import_timeout});
 }
 
 // The counts and the bounds (in the file's units and axes) --stats reports;
@@ -326,6 +320,12 @@ struct InputOutputs {
 InputOutputs register_outputs(OutputFolders &folders, OutputSet &set, const Options &o,
                               const std::string &output) {
     InputOutputs out;
+    // Frames are numbered files; a device or FIFO would get names beside it.
+    struct stat st;
+    if (o.frames > 1 && !is_animation(output) && stat(output.c_str(), &st) == 0 &&
+        (S_ISCHR(st.st_mode) || S_ISFIFO(st.st_mode)))
+        throw usage_error("--frames " + std::to_string(o.frames) + ": the device or FIFO " +
+                          output + " takes a single image");
     folders.make_for(output);
     if (is_animation(output))
         out.frames.push_back(&set.add(output, required_extension(output)));
@@ -494,7 +494,6 @@ int run(int argc, char **argv) {
     apply_thumbnail(o);
     if (o.delay && !(o.frames > 1 && is_animation(o.output)))
         warn("--delay has no effect without --frames and a .gif or .webp output");
-    limit_memory(o.max_memory);
     const int threads = o.jobs > 0 ? o.jobs : default_jobs();
     const bool terminal = isatty(STDERR_FILENO);  // --stats prints after the bar is gone
     const std::vector<std::string> names = output_names(o.inputs, o.output);

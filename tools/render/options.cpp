@@ -39,16 +39,14 @@ const Group groups[] = {
     {"picture", "Picture options of vivavoru61-render:\n\n", ""},
     {"output", "Output options of vivavoru61-render:\n\n",
      "\n"
-     "Several inputs make a batch: each is drawn on its own, -o DIR/ writes\n"
-     "DIR/NAME.png, and a pattern replaces {name} with the input's name without\n"
-     "its extension.  A failing input is reported and the others still drawn.\n"
-     "An output's missing folder is made when the folder above it exists (one\n"
-     "level, as install -D does), and taken away again if the run fails.\n"
-     "Every output is written to a temporary file and put in place only when all\n"
-     "of them are complete (in a batch, all of the inputs that succeeded); a\n"
-     "device or FIFO (/dev/stdout) is written directly.  Options that have no\n"
-     "effect in the view drawn (--lens, --distance in a parallel view,\n"
-     "--view-size, --pan in a perspective one) get a warning.\n"},
+     "A batch (several inputs) draws each on its own: -o DIR/ writes DIR/NAME.png,\n"
+     "a pattern replaces {name} with the input's name; a failing input is\n"
+     "reported and the others are still drawn.  A missing output folder is made\n"
+     "if the one above exists (one level, as install -D), and removed on failure.\n"
+     "The outputs appear together once all are complete (a batch: those of the\n"
+     "inputs that succeeded), or none does; a device or FIFO is written directly.\n"
+     "A replaced file keeps its mode, and its owner and group where the user may\n"
+     "set them; hard links to it, ACLs and extended attributes are not kept.\n"},
 };
 
 [[noreturn]] void bad_value(const std::string &option, const std::string &value,
@@ -62,14 +60,15 @@ bool whole_number(const std::string &text, long &v) {
     return !text.empty() && error == std::errc() && at == end;
 }
 
-long to_int(const std::string &option, const std::string &text) {
+// `shown` is the value as given, of which text may be a part.
+long to_int(const std::string &option, const std::string &text, const std::string &shown) {
     long v = 0;
-    if (!whole_number(text, v)) bad_value(option, text, "not a whole number");
+    if (!whole_number(text, v)) bad_value(option, shown, "not a whole number");
     return v;
 }
 
 int int_in(const std::string &option, const std::string &text, long lo, long hi) {
-    long v = to_int(option, text);
+    long v = to_int(option, text, text);
     if (v < lo || v > hi)
         bad_value(option, text, "must be " + std::to_string(lo) + ".." + std::to_string(hi));
     return static_cast<int>(v);
@@ -116,7 +115,7 @@ int64_t memory_size(const std::string &option, const std::string &text) {
     char unit = text.empty() ? 0 : text.back();
     int shift = unit == 'M' || unit == 'm' ? 20 : unit == 'G' || unit == 'g' ? 30 : 0;
     if (shift == 0) bad_value(option, text, "expected a size such as 512M or 4G");
-    long n = to_int(option, text.substr(0, text.size() - 1));
+    long n = to_int(option, text.substr(0, text.size() - 1), text);
     int64_t bytes = int64_t{n} << shift;
     if (n < 0 || n > (int64_t{1} << 40 >> shift) || bytes < (int64_t{128} << 20))
         bad_value(option, text, "must be 128M..1024G");
@@ -310,10 +309,16 @@ const Entry entries[] = {
      "the ramp, background and culling after the scene",
      [](Options &o, const std::string &n, const std::string &v) { o.save = file_name(n, v); }},
     {"--max-memory", value, "SIZE", "output",
-     "memory the importer and a turntable's drawers may\n"
-     "take, as 512M or 4G, 128M..1024G (default half the\n"
-     "machine's memory, at most 16G)",
+     "memory each mesh's importer and a turntable's drawers\n"
+     "may take, as 512M or 4G, 128M..1024G (default half\n"
+     "the machine's memory, at most 16G)",
      [](Options &o, const std::string &n, const std::string &v) { o.max_memory = memory_size(n, v); }},
+    {"--import-timeout", value, "S", "output",
+     "seconds each mesh's importer may take, 1..3600\n"
+     "(default 30)",
+     [](Options &o, const std::string &n, const std::string &v) {
+         o.import_timeout = int_in(n, v, 1, 3600);
+     }},
 };
 
 // The names of an entry as the help shows them: "-s, --size", "--fit, --no-fit".

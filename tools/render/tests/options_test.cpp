@@ -75,6 +75,8 @@ TEST(RenderOptions, RefusalsNameTheOptionAndTheRange) {
         {{"--size", "800"}, "--size 800: expected two whole numbers separated by 'x'"},
         {{"-s", "100x100x3"}, "--size 100x100x3: expected two whole numbers separated by 'x'"},
         {{"--pan", "1,2,3"}, "--pan 1,2,3: expected two whole numbers separated by ','"},
+        {{"-s", "100xq"}, "--size 100xq: expected two whole numbers separated by 'x'"},
+        {{"--import-timeout", "0"}, "--import-timeout 0: must be 1..3600"},
         {{"--rotate", "361"}, "--rotate 361: must be -360..360"},
         {{"--elevate", "ten"}, "--elevate ten: not a whole number"},
         {{"--lens", "19"}, "--lens 19: must be 20..1000"},
