@@ -43,6 +43,7 @@
 #include "stats_report.h"
 #include "stl_check.h"
 #include "thumbnail.h"
+#include "up_axis.h"
 #include "view.h"
 #include "webp_output.h"
 #include "vivavoru61.h"
@@ -87,7 +88,10 @@ void check_readable(const std::string &path) {
 // scene file stored after its scene, else the defaults.
 DrawSettings draw_settings(const Options &o, const std::optional<DrawSettings> &stored) {
     DrawSettings d;
-    d.ramp = !o.ramp.empty() ? o.ramp : stored ? stored->ramp : default_model_ramp();
+    d.ramp = o.colour          ? colour_ramp(*o.colour)
+             : !o.ramp.empty() ? o.ramp
+             : stored          ? stored->ramp
+                               : default_model_ramp();
     d.background = o.background.value_or(stored ? stored->background : default_background);
     d.cull = o.cull || (stored && stored->cull);
     return d;
@@ -134,16 +138,17 @@ Bounds bounds_of(const displist *dl) {
 // Imports the mesh in a child process within the memory budget and the
 // time limit; a file that claims more than it holds is refused by its
 // header first where the format has one.
-void import_bounded(displist *dl, const Options &o, const std::string &input, int32_t radius) {
+ImportNotes import_bounded(displist *dl, const Options &o, const std::string &input,
+                           int32_t radius) {
     check_header_claims(input);
     check_stl_whole(input);
-    import_mesh(dl, input, radius, o.z_up.value_or(z_up_by_format(input)),
-                ImportLimits{o.max_memory, o.import_timeout});
+    return import_mesh(dl, input, radius, o.up, !o.colour,
+                       ImportLimits{o.max_memory, o.import_timeout});
 }
 
 // The counts and the bounds (in the file's units and axes) --stats reports;
-// a file with y up was turned to z up as it was read.
-void count_scene(const displist &dl, bool y_up_file, InputStats &stats) {
+// a mesh was stood on its up axis as it was read.
+void count_scene(const displist &dl, uint32_t up, InputStats &stats) {
     stats.points = dl.point_count;
     stats.objects = dl.object_count;
     for (int32_t i = 0; i < dl.object_count; ++i) {
@@ -156,21 +161,20 @@ void count_scene(const displist &dl, bool y_up_file, InputStats &stats) {
         float world[3];
         displist_int_to_real(&dl, &world[0], &world[1], &world[2], dl.points[i].x,
                              dl.points[i].y, dl.points[i].z);
-        const float real[3] = {world[0], y_up_file ? world[2] : world[1],
-                               y_up_file ? -world[1] : world[2]};
+        const auto real = from_z_up({world[0], world[1], world[2]}, up);
         for (int k = 0; k < 3; ++k) {
-            stats.low[k] = i == 0 ? real[k] : std::min(stats.low[k], double(real[k]));
-            stats.high[k] = i == 0 ? real[k] : std::max(stats.high[k], double(real[k]));
+            stats.low[k] = i == 0 ? real[size_t(k)] : std::min(stats.low[k], real[size_t(k)]);
+            stats.high[k] = i == 0 ? real[size_t(k)] : std::max(stats.high[k], real[size_t(k)]);
         }
     }
 }
 
 // A point of the file (its units and axes; world units for a scene file or
 // the built-in scene) in world units, z up.
-std::array<double, 3> to_world(const displist &dl, const std::array<double, 3> &p, bool y_up_file,
+std::array<double, 3> to_world(const displist &dl, const std::array<double, 3> &p, uint32_t up,
                                bool mesh) {
     if (!mesh) return p;
-    const std::array<double, 3> axes = y_up_file ? std::array<double, 3>{p[0], -p[2], p[1]} : p;
+    const std::array<double, 3> axes = to_z_up(p, up);
     std::array<double, 3> world;
     for (int k = 0; k < 3; ++k) {
         const float origin = k == 0 ? dl.origin_x : k == 1 ? dl.origin_y : dl.origin_z;
@@ -184,12 +188,12 @@ std::array<double, 3> to_world(const displist &dl, const std::array<double, 3> &
 // at, and in perspective the eye's distance; in the parallel view the pan
 // that puts that point in the middle.  The camera was placed, so the view
 // is not fitted unless --fit asks.
-void place_camera(Scene &scene, Options &o, bool y_up_file, bool mesh) {
+void place_camera(Scene &scene, Options &o, uint32_t up, bool mesh) {
     displist &dl = *scene.dl;
-    const auto eye = to_world(dl, *o.camera_position, y_up_file, mesh);
+    const auto eye = to_world(dl, *o.camera_position, up, mesh);
     const std::array<double, 3> centre = {scene.bounds.centre[0], scene.bounds.centre[1],
                                           scene.bounds.centre[2]};
-    const auto at = o.look_at ? to_world(dl, *o.look_at, y_up_file, mesh) : centre;
+    const auto at = o.look_at ? to_world(dl, *o.look_at, up, mesh) : centre;
     const double dx = at[0] - eye[0], dy = at[1] - eye[1], dz = at[2] - eye[2];
     const double across = std::hypot(dx, dy), far = std::hypot(across, dz);
     if (!(far > 0.5)) throw usage_error("--camera-position is the point it looks at");
@@ -228,7 +232,7 @@ Camera camera_of(const Scene &scene, const Options &o) {
 // framing, the supersampled size and the z-buffer.  Returns the drawing
 // settings of the picture.
 DrawSettings build_scene(Scene &scene, Options &o, const std::string &input,
-                         InputStats &stats) {
+                         InputStats &stats, ImportNotes &notes) {
     auto start = clock::now();
     scene.dl = displist_create(nullptr);
     if (!scene.dl) throw std::bad_alloc();
@@ -248,13 +252,11 @@ DrawSettings build_scene(Scene &scene, Options &o, const std::string &input,
         if (input.empty())
             build_demo_scene(dl, radius);
         else
-            import_bounded(dl, o, input, radius);
+            notes = import_bounded(dl, o, input, radius);
     }
     stats.read_ms = ms_since(start);
-    const bool y_up_file = !input.empty() && !scene.from_file &&
-                           !o.z_up.value_or(z_up_by_format(input));
-    if (o.stats != StatsFormat::none) count_scene(*dl, y_up_file, stats);
-    if (o.camera_position) place_camera(scene, o, y_up_file, !input.empty() && !scene.from_file);
+    if (o.stats != StatsFormat::none) count_scene(*dl, notes.up, stats);
+    if (o.camera_position) place_camera(scene, o, notes.up, !input.empty() && !scene.from_file);
     scene.width = dl->width;
     scene.height = dl->height;
 
@@ -364,11 +366,12 @@ void draw_input(const Options &given, const std::string &input, const InputOutpu
     Options o = given;  // a placed camera turns into angles and a distance
     stats.input = input.empty() ? "built-in scene" : input;
     Scene scene;
-    const DrawSettings draw = build_scene(scene, o, input, stats);
+    ImportNotes notes;  // a scene file and the built-in scene are z up, of no file colours
+    const DrawSettings draw = build_scene(scene, o, input, stats, notes);
     warn_about_idle_options(o, scene.dl);
     const Camera c = camera_of(scene, o);
     if (out.saved) save_scene_of(scene, o, c, draw, *out.saved);
-    Palette palette(draw.ramp);
+    Palette palette(draw.ramp, notes.colours);
     std::unique_ptr<FeatureEdges> edges;
     if (o.edges) edges = std::make_unique<FeatureEdges>(*scene.dl);
 

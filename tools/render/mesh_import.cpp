@@ -11,7 +11,9 @@
 #include <vector>
 
 #include "errors.h"
+#include "file_colours.h"
 #include "ramp.h"
+#include "up_axis.h"
 
 namespace render {
 namespace {
@@ -90,16 +92,9 @@ std::vector<int32_t> join_points(displist *dl, const ImportedMesh &mesh, bool z_
 
 }  // namespace
 
-bool z_up_by_format(const std::string &path) {
-    for (const char *ext : {".stl", ".3mf", ".amf"}) {
-        size_t n = std::strlen(ext);
-        if (path.size() > n && strcasecmp(path.c_str() + path.size() - n, ext) == 0) return true;
-    }
-    return false;
-}
 
 void fill_display_list(displist *dl, const ImportedMesh &mesh, int32_t radius, bool z_up,
-                       const std::string &path) {
+                       const std::string &path, const std::vector<int32_t> &values) {
     const Extent extent = measure(mesh, z_up, path);
     // Real coordinates become world units through the display list itself.
     dl->scale = static_cast<float>(radius / extent.radius);
@@ -115,26 +110,37 @@ void fill_display_list(displist *dl, const ImportedMesh &mesh, int32_t radius, b
 
     // Files wind their front faces counter-clockwise; the library's front
     // side is clockwise as the viewer sees it, so the corners go in reverse.
+    const bool valued = values.size() == triangles + lines;
+    auto value1 = [&](size_t face) {
+        return valued && values[face] >= 0 ? material_count + values[face] : int32_t(material_model);
+    };
     for (size_t t = 0; t < triangles; ++t) {
         const uint32_t *v = &mesh.triangles[3 * t];
         const int32_t corner[3] = {at[v[0]], at[v[2]], at[v[1]]};
         if (corner[0] == corner[1] || corner[1] == corner[2] || corner[0] == corner[2])
             continue;  // two corners on one world point: nothing to draw
-        object_gen_plate(dl->objects, &dl->object_count, dl->object_size, material_model, corner,
-                         3, 0, OBJ_PLATE, 0);
+        object_gen_plate(dl->objects, &dl->object_count, dl->object_size, value1(t), corner, 3,
+                         0, OBJ_PLATE, 0);
     }
     for (size_t l = 0; l < lines; ++l) {
         const int32_t a = at[mesh.lines[2 * l]], b = at[mesh.lines[2 * l + 1]];
         if (a != b)
-            object_gen_vector(dl->objects, &dl->object_count, dl->object_size, material_model, a,
-                              b, 0, OBJ_VECTOR);
+            object_gen_vector(dl->objects, &dl->object_count, dl->object_size,
+                              value1(triangles + l), a, b, 0, OBJ_VECTOR);
     }
     if (dl->object_count == 0) throw input_error(path, "the mesh has no faces or lines to draw");
 }
 
-void import_mesh(displist *dl, const std::string &path, int32_t radius, bool z_up,
-                 const ImportLimits &limits) {
-    fill_display_list(dl, import_in_child(path, limits), radius, z_up, path);
+ImportNotes import_mesh(displist *dl, const std::string &path, int32_t radius,
+                        std::optional<uint32_t> up, bool colours, const ImportLimits &limits) {
+    ImportedMesh mesh = import_in_child(path, limits);
+    ImportNotes notes;
+    notes.up = choose_up(up, path, mesh.up);
+    turn_to_z_up(mesh.positions, notes.up);
+    const FaceColours faces = colours ? face_colours(mesh) : FaceColours{};
+    fill_display_list(dl, mesh, radius, true, path, faces.values);
+    notes.colours = faces.colours;
+    return notes;
 }
 
 }  // namespace render

@@ -4,7 +4,9 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "import_child.h"
 #include "import_wire.h"
@@ -12,22 +14,31 @@
 
 namespace render {
 
-// Imports every mesh of the file through the import helper (import_child.h)
-// and fills the empty display list with it (fill_display_list).  Throws
-// input_error naming the file.
-void import_mesh(displist *dl, const std::string &path, int32_t radius, bool z_up,
-                 const ImportLimits &limits);
+// What an import made besides the plates: the up axis it stood the mesh on
+// and the colours its plates name (a plate of value1 material_count + k has
+// colours[k]; the others material_model).
+struct ImportNotes {
+    uint32_t up = up_plus_z;
+    std::vector<uint32_t> colours;
+};
+
+// Imports every mesh of the file through the import helper (import_child.h),
+// turns it so that its up axis (choose_up: `up`, else by format or as the
+// file states) is vertical and fills the empty display list with it
+// (fill_display_list), with the file's colours unless `colours` is false.
+// Throws input_error naming the file.
+ImportNotes import_mesh(displist *dl, const std::string &path, int32_t radius,
+                        std::optional<uint32_t> up, bool colours, const ImportLimits &limits);
 
 // The arrays as the renderer draws them: vertices that land on the same
 // world point are joined, so that plates share their points; triangles
 // become plates, lines vectors.  The model is centred on the world origin
 // and scaled so that its bounding sphere has `radius` world units, through
 // the display list's origin and scale.  The arrays' axes have y up; with
-// z_up their z is taken as vertical.  Throws input_error naming path.
+// z_up their z is taken as vertical.  Each plate and vector takes its
+// value1 from values (one per triangle, then per line) where given, else
+// material_model.  Throws input_error naming path.
 void fill_display_list(displist *dl, const ImportedMesh &mesh, int32_t radius, bool z_up,
-                       const std::string &path);
-
-// STL, 3MF and AMF files have z up by convention; the others y.
-bool z_up_by_format(const std::string &path);
+                       const std::string &path, const std::vector<int32_t> &values = {});
 
 }  // namespace render

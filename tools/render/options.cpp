@@ -13,6 +13,7 @@
 
 #include "errors.h"
 #include "ramp.h"
+#include "up_axis.h"
 
 namespace render {
 namespace {
@@ -251,10 +252,13 @@ const Entry entries[] = {
      [](Options &o, const std::string &n, const std::string &v) {
          o.pan = int_pair(n, v, ',', -18500, 18500, -18500, 18500);
      }},
-    {"--z-up,!--y-up", flag, "", "view",
-     "the mesh's vertical axis is z (default: STL, 3MF,\n"
-     "AMF), or y (default: other meshes)",
-     [](Options &o, const std::string &, const std::string &v) { o.z_up = v == "1"; }},
+    {"--up", value, "AXIS", "view",
+     "the mesh's up axis, +X -X +Y -Y +Z -Z (default: z for\n"
+     "STL, 3MF, AMF, else as the file states, else y)",
+     [](Options &o, const std::string &n, const std::string &v) {
+         o.up = parse_up(v);
+         if (!o.up) bad_value(n, v, "expected +X, -X, +Y, -Y, +Z or -Z");
+     }},
     {"--background", value, "RGB", "picture", "background colour as RRGGBB (default 1c2026)",
      [](Options &o, const std::string &n, const std::string &v) { o.background = colour(n, v); }},
     {"--light", value, "AZ,EL", "picture",
@@ -274,6 +278,10 @@ const Entry entries[] = {
          if (o.ramp.empty())
              bad_value(n, v, "expected grey, clay, steel, heat or RRGGBB:RRGGBB[:...]");
      }},
+    {"--color", value, "RGB", "picture",
+     "shades of this colour for the model, instead of the\n"
+     "file's colours (default: them, else the ramp)",
+     [](Options &o, const std::string &n, const std::string &v) { o.colour = colour(n, v); }},
     {"--aa", value, "N", "picture",
      "anti-aliasing: draw N x N times larger and average each\n"
      "N x N block (box filter), 1..8 (default 2; 1 is off)",

@@ -39,10 +39,11 @@ struct Options {
     std::optional<std::pair<int, int>> light;  // azimuth, elevation in degrees
     std::optional<bool> device_context;        // --dc / --zbuffer
     std::optional<bool> fit;           // --fit / --no-fit; default: meshes fit
-    std::optional<bool> z_up;          // --z-up / --y-up; default: by file format
+    std::optional<uint32_t> up;        // --up, a WireUp; default: by format or as stated
 
     std::optional<uint32_t> background;  // 0x00RRGGBB; absent: as stored, else the default
     std::vector<uint32_t> ramp;        // colour stops, dark to light; empty: default
+    std::optional<uint32_t> colour;    // --color: one colour for the mesh, not the file's
     bool cull = false;                 // z-buffer path: skip back faces too
     int64_t max_memory = 0;            // bytes the importer may take; 0: the default
     int import_timeout = 30;           // seconds the importer may take per mesh

@@ -290,6 +290,40 @@ TEST_F(Features, NamedViewsAndAPlacedCameraLookAlongTheModelsAxes) {
     EXPECT_EQ(run("bracket.stl --camera-position 1,2,3 -r 10 -o x.png").status, 2);
 }
 
+TEST_F(Features, FileColoursShadeTheirPlatesUnlessAColourIsGiven) {
+    // Two squares side by side facing the camera (-y): the left one's
+    // vertices red, the right one's blue (PLY), or each its material's
+    // colour (OBJ with MTL).
+    spill(file("two.ply"),
+          "ply\nformat ascii 1.0\nelement vertex 8\nproperty float x\nproperty float y\n"
+          "property float z\nproperty uchar red\nproperty uchar green\nproperty uchar blue\n"
+          "element face 2\nproperty list uchar int vertex_indices\nend_header\n"
+          "0 0 0 255 0 0\n1 0 0 255 0 0\n1 0 1 255 0 0\n0 0 1 255 0 0\n"
+          "2 0 0 0 0 255\n3 0 0 0 0 255\n3 0 1 0 0 255\n2 0 1 0 0 255\n"
+          "4 0 1 2 3\n4 4 5 6 7\n");
+    spill(file("two.mtl"), "newmtl red\nKd 1 0 0\nnewmtl blue\nKd 0 0 1\n");
+    spill(file("two.obj"),
+          "mtllib two.mtl\nv 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\nv 2 0 0\nv 3 0 0\nv 3 1 0\n"
+          "v 2 1 0\nusemtl red\nf 1 2 3 4\nusemtl blue\nf 5 6 7 8\n");
+    auto hues = [](const Image &im) {
+        int red = 0, blue = 0;
+        for (uint32_t p : im.pixels) {
+            const int r = p >> 16 & 0xff, b = p & 0xff;
+            red += r > 40 && r > 3 * b, blue += b > 40 && b > 3 * r;
+        }
+        return std::pair{red, blue};
+    };
+    for (const char *mesh : {"two.ply --up +Z", "two.obj"}) {
+        SCOPED_TRACE(mesh);
+        const std::string args = std::string(mesh) + " -s 120x60 -r 0 -e 0 --background 000000";
+        auto [red, blue] = hues(render(args));
+        EXPECT_GT(red, 500);
+        EXPECT_GT(blue, 500);
+        auto [red2, blue2] = hues(render(args + " --color 00ff00"));
+        EXPECT_EQ(red2 + blue2, 0);
+    }
+}
+
 TEST_F(Features, UpAxisFollowsTheFormat) {
     Mesh tower;
     tower.box({0, 0, 0}, {10, 10, 60});  // tall along z
@@ -299,13 +333,24 @@ TEST_F(Features, UpAxisFollowsTheFormat) {
         const char *args;
         bool upright;
     };
+    // OpenGEX states its up axis in a metric, z when it does not.
+    const std::string ogex =
+        "GeometryNode {ObjectRef {ref {$mesh}}}\n"
+        "GeometryObject $mesh {Mesh (primitive = \"triangles\") {\n"
+        "VertexArray (attrib = \"position\") {float[3] {{0,0,0},{10,0,0},{10,10,0},{0,10,0},"
+        "{0,0,60},{10,0,60},{10,10,60},{0,10,60}}}\n"
+        "IndexArray {unsigned_int32[3] {{0,1,5},{0,5,4},{1,2,6},{1,6,5},{2,3,7},{2,7,6},{3,0,4},"
+        "{3,4,7}}}}}\n";
+    spill(file("tower.ogex"), ogex);
+    spill(file("lying.ogex"), "Metric (key = \"up\") {string {\"y\"}}\n" + ogex);
     const Case cases[] = {
-        {"tower.stl", true},        {"tower.stl --y-up", false}, {"tower.obj", false},
-        {"tower.obj --z-up", true}, {"tower.stl --z-up", true},
+        {"tower.stl", true},          {"tower.stl --up +Y", false}, {"tower.obj", false},
+        {"tower.obj --up +Z", true},  {"tower.obj --up -Z", true},  {"tower.obj --up +X", false},
+        {"tower.stl --up -y", false}, {"tower.ogex", true},         {"lying.ogex", false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.args);
-        Box b = covered(render(std::string(c.args) + " -s 200x200 -e 0 -r 90 --aa 1"));
+        Box b = covered(render(std::string(c.args) + " -s 200x200 -e 0 -r 90 --aa 1 --no-fit"));
         EXPECT_EQ(b.height() > 2 * b.width(), c.upright) << b.width() << "x" << b.height();
         EXPECT_EQ(b.width() > 2 * b.height(), !c.upright) << b.width() << "x" << b.height();
     }
