@@ -41,6 +41,7 @@
 #include "scene.h"
 #include "scene_file.h"
 #include "stats_report.h"
+#include "stdin_input.h"
 #include "stl_check.h"
 #include "thumbnail.h"
 #include "up_axis.h"
@@ -138,12 +139,25 @@ Bounds bounds_of(const displist *dl) {
 // Imports the mesh in a child process within the memory budget and the
 // time limit; a file that claims more than it holds is refused by its
 // header first where the format has one.
+// The colours of --merge's parts that have none of their own: the clay of
+// a single mesh first, then hues far from it and from each other.
+const std::vector<uint32_t> part_colours = {0xd89868, 0x6a9ad4, 0x7ab85a, 0xb478c8,
+                                            0xe0c050, 0x50b8b0, 0xd86a6a, 0xa0a0a0};
+
 ImportNotes import_bounded(displist *dl, const Options &o, const std::string &input,
                            int32_t radius) {
-    check_header_claims(input);
-    check_stl_whole(input);
-    return import_mesh(dl, input, radius, o.up, !o.colour,
-                       ImportLimits{o.max_memory, o.import_timeout});
+    const ImportLimits limits{o.max_memory, o.import_timeout};
+    if (!o.merge) {
+        check_header_claims(input);
+        check_stl_whole(input);
+        return import_mesh(dl, input, radius, o.up, !o.colour, limits);
+    }
+    for (const std::string &part : o.inputs) {
+        check_header_claims(part);
+        check_stl_whole(part);
+    }
+    return import_meshes(dl, o.inputs, radius, o.up, !o.colour,
+                         o.colour ? std::vector<uint32_t>{} : part_colours, limits);
 }
 
 // The counts and the bounds (in the file's units and axes) --stats reports;
@@ -484,6 +498,9 @@ std::string reason(const std::exception_ptr &failure, const std::string &input) 
     }
 }
 
+// The copy of standard input, named in messages as "-".
+std::string stdin_path;
+
 int run(int argc, char **argv) {
     Options o = parse_options(argc, argv);
     if (o.help) {
@@ -499,19 +516,32 @@ int run(int argc, char **argv) {
         warn("--delay has no effect without --frames and a .gif or .webp output");
     const int threads = o.jobs > 0 ? o.jobs : default_jobs();
     const bool terminal = isatty(STDERR_FILENO);  // --stats prints after the bar is gone
-    const std::vector<std::string> names = output_names(o.inputs, o.output);
+    std::unique_ptr<StdinCopy> copy;
+    for (std::string &input : o.inputs)
+        if (input == "-") {
+            copy = std::make_unique<StdinCopy>(o.format);
+            input = stdin_path = copy->path();  // a batch writes it as stdin.png
+        }
+    const std::vector<std::string> names =
+        output_names(o.merge ? std::vector<std::string>{} : o.inputs, o.output);
 
     // Every output is known before anything is drawn, and its folder made
     // (after the inputs were found readable, so that their faults are
     // reported as theirs).
     OutputFolders folders;
     OutputSet outputs;
-    if (o.inputs.size() <= 1) {
+    if (o.inputs.size() <= 1 || o.merge) {
         const std::string input = o.inputs.empty() ? "" : o.inputs[0];
-        if (!input.empty()) check_readable(input);
+        for (const std::string &each : o.inputs) check_readable(each);
         InputOutputs out = register_outputs(folders, outputs, o, names[0]);
         std::vector<InputStats> stats(1);
         draw_input(o, input, out, threads, terminal, stats[0]);
+        if (o.merge) {
+            stats[0].input.clear();
+            for (const std::string &each : o.inputs)
+                stats[0].input += (stats[0].input.empty() ? "" : " + ") + as_named(each, stdin_path);
+        }
+        stats[0].input = as_named(stats[0].input, stdin_path);
         outputs.commit();
         folders.keep();
         report_stats(o, stats);
@@ -544,15 +574,17 @@ int run(int argc, char **argv) {
         if (!results[i]) results[i] = drawn[i];
         if (!results[i]) continue;
         ++failed;
-        stats[i].input = o.inputs[i];
-        stats[i].error = reason(results[i], o.inputs[i]);
+        stats[i].input = as_named(o.inputs[i], stdin_path);
+        stats[i].error = as_named(reason(results[i], o.inputs[i]), stdin_path);
         for (OutputFile *f : out[i].frames) outputs.drop(*f);
         if (out[i].saved) outputs.drop(*out[i].saved);
-        std::fprintf(stderr, "vivavoru61-render: %s\n", reason(results[i], o.inputs[i]).c_str());
+        std::fprintf(stderr, "vivavoru61-render: %s\n", stats[i].error.c_str());
     }
     outputs.commit();
     if (failed < n) folders.keep();
     if (failed) std::fprintf(stderr, "vivavoru61-render: %d of %d inputs failed\n", failed, n);
+    for (int i = 0; i < n; ++i)
+        if (stats[i].error.empty()) stats[i].input = as_named(stats[i].input, stdin_path);
     report_stats(o, stats);
     return failed ? exit_input_error : 0;
 }
@@ -568,13 +600,13 @@ int main(int argc, char **argv) {
         std::fprintf(stderr, "vivavoru61-render: %s\n", e.what());
         return exit_usage_error;
     } catch (const input_error &e) {
-        std::fprintf(stderr, "vivavoru61-render: %s\n", e.what());
+        std::fprintf(stderr, "vivavoru61-render: %s\n", as_named(e.what(), stdin_path).c_str());
         return exit_input_error;
     } catch (const std::bad_alloc &) {
         std::fprintf(stderr, "vivavoru61-render: not enough memory\n");
         return exit_input_error;
     } catch (const std::exception &e) {
-        std::fprintf(stderr, "vivavoru61-render: %s\n", e.what());
+        std::fprintf(stderr, "vivavoru61-render: %s\n", as_named(e.what(), stdin_path).c_str());
         return exit_input_error;
     }
 }

@@ -131,6 +131,46 @@ void fill_display_list(displist *dl, const ImportedMesh &mesh, int32_t radius, b
     if (dl->object_count == 0) throw input_error(path, "the mesh has no faces or lines to draw");
 }
 
+ImportNotes import_meshes(displist *dl, const std::vector<std::string> &paths, int32_t radius,
+                          std::optional<uint32_t> up, bool colours,
+                          const std::vector<uint32_t> &part_colours, const ImportLimits &limits) {
+    ImportedMesh all;
+    ImportNotes notes;
+    // fill_display_list takes the values of all triangles, then of all lines.
+    std::vector<int32_t> triangle_values, line_values;
+    std::unordered_map<uint32_t, int32_t> index;  // colour -> its place in notes.colours
+    auto value_of = [&](uint32_t rgb) {
+        if (rgb == no_colour) return -1;
+        auto [at, added] = index.try_emplace(rgb, int32_t(notes.colours.size()));
+        if (added) notes.colours.push_back(rgb);
+        return at->second;
+    };
+    for (size_t i = 0; i < paths.size(); ++i) {
+        ImportedMesh mesh = import_in_child(paths[i], limits);
+        const uint32_t mesh_up = choose_up(up, paths[i], mesh.up);
+        if (i == 0) notes.up = mesh_up;
+        turn_to_z_up(mesh.positions, mesh_up);
+        const FaceColours own = colours ? face_colours(mesh) : FaceColours{};
+        const uint32_t part =
+            part_colours.empty() ? no_colour : part_colours[i % part_colours.size()];
+        const size_t triangles = mesh.triangles.size() / 3, faces = triangles + mesh.lines.size() / 2;
+        for (size_t f = 0; f < faces; ++f) {
+            const int32_t v = own.values.size() == faces ? own.values[f] : -1;
+            (f < triangles ? triangle_values : line_values)
+                .push_back(value_of(v >= 0 ? own.colours[size_t(v)] : part));
+        }
+        const size_t base = all.vertex_count();
+        if (mesh.vertex_count() > wire_largest_count - base)
+            throw input_error(paths[i], "the merged meshes have too many vertices");
+        all.positions.insert(all.positions.end(), mesh.positions.begin(), mesh.positions.end());
+        for (uint32_t v : mesh.triangles) all.triangles.push_back(uint32_t(base) + v);
+        for (uint32_t v : mesh.lines) all.lines.push_back(uint32_t(base) + v);
+    }
+    triangle_values.insert(triangle_values.end(), line_values.begin(), line_values.end());
+    fill_display_list(dl, all, radius, true, paths.empty() ? "" : paths[0], triangle_values);
+    return notes;
+}
+
 ImportNotes import_mesh(displist *dl, const std::string &path, int32_t radius,
                         std::optional<uint32_t> up, bool colours, const ImportLimits &limits) {
     ImportedMesh mesh = import_in_child(path, limits);

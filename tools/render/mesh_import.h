@@ -30,6 +30,15 @@ struct ImportNotes {
 ImportNotes import_mesh(displist *dl, const std::string &path, int32_t radius,
                         std::optional<uint32_t> up, bool colours, const ImportLimits &limits);
 
+// --merge: every file imported and stood on its own up axis, then drawn
+// together in their common frame, as one mesh.  Each file's faces take its
+// own colours, or where it has none a colour of `part_colours` of its own
+// (the next one, over again when there are more files); up is the axis of
+// the first file.
+ImportNotes import_meshes(displist *dl, const std::vector<std::string> &paths, int32_t radius,
+                          std::optional<uint32_t> up, bool colours,
+                          const std::vector<uint32_t> &part_colours, const ImportLimits &limits);
+
 // The arrays as the renderer draws them: vertices that land on the same
 // world point are joined, so that plates share their points; triangles
 // become plates, lines vectors.  The model is centred on the world origin

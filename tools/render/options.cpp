@@ -4,6 +4,7 @@
 #include <CLI/CLI.hpp>
 #include <strings.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -40,14 +41,12 @@ const Group groups[] = {
     {"picture", "Picture options of vivavoru61-render:\n\n", ""},
     {"output", "Output options of vivavoru61-render:\n\n",
      "\n"
-     "A batch (several inputs) draws each on its own: -o DIR/ writes DIR/NAME.png,\n"
-     "a pattern replaces {name} with the input's name; a failing input is\n"
-     "reported and the others are still drawn.  A missing output folder is made\n"
-     "if the one above exists (one level, as install -D), and removed on failure.\n"
-     "The outputs appear together once all are complete (a batch: those of the\n"
-     "inputs that succeeded), or none does; a device or FIFO is written directly.\n"
-     "A replaced file keeps its mode, and its owner and group where the user may\n"
-     "set them; hard links to it, ACLs and extended attributes are not kept.\n"},
+     "A batch (several inputs) draws each on its own into DIR/NAME.png or a {name}\n"
+     "pattern; a failing input is reported, the others still drawn.  A missing\n"
+     "output folder is made (one level, as install -D) and removed on failure.\n"
+     "Outputs appear together once all are complete, or none does; devices and\n"
+     "FIFOs are written directly.  A replaced file keeps its mode, and owner and\n"
+     "group where the user may; hard links, ACLs and extended attributes do not.\n"},
 };
 
 [[noreturn]] void bad_value(const std::string &option, const std::string &value,
@@ -321,6 +320,16 @@ const Entry entries[] = {
      "may take, as 512M or 4G, 128M..1024G (default half\n"
      "the machine's memory, at most 16G)",
      [](Options &o, const std::string &n, const std::string &v) { o.max_memory = memory_size(n, v); }},
+    {"--merge", flag, "", "output",
+     "draw every INPUT together in their common frame, each\n"
+     "in a colour of its own where it has none",
+     [](Options &o, const std::string &, const std::string &) { o.merge = true; }},
+    {"--format", value, "FMT", "output", "the format of standard input (-): stl, obj, ply, off",
+     [](Options &o, const std::string &n, const std::string &v) {
+         if (v != "stl" && v != "obj" && v != "ply" && v != "off")
+             bad_value(n, v, "expected stl, obj, ply or off");
+         o.format = v;
+     }},
     {"--import-timeout", value, "S", "output",
      "seconds each mesh's importer may take, 1..3600\n"
      "(default 30)",
@@ -446,6 +455,12 @@ Options parse_options(int argc, const char *const *argv) {
 
     for (const std::string &input : o.inputs)
         if (input.empty()) throw usage_error("an input name is empty");
+    const auto dashes = std::count(o.inputs.begin(), o.inputs.end(), "-");
+    if (dashes > 1) throw usage_error("standard input (-) is one input, not " + std::to_string(dashes));
+    if (dashes && o.format.empty()) throw usage_error("standard input (-) needs --format stl|obj|ply|off");
+    if (!dashes && !o.format.empty()) throw usage_error("--format names the format of standard input (-)");
+    if (o.merge && o.inputs.size() < 2)
+        throw usage_error("--merge draws several inputs together, not " + std::to_string(o.inputs.size()));
     if (o.camera_position && (o.rotate || o.elevate || !o.view.empty()))
         throw usage_error("--camera-position sets the direction; --view, -r and -e do not apply");
     if (o.look_at && !o.camera_position) throw usage_error("--look-at needs --camera-position");
@@ -454,7 +469,7 @@ Options parse_options(int argc, const char *const *argv) {
             if (!o.rotate) o.rotate = view.rotation;
             if (!o.elevate) o.elevate = view.elevation;
         }
-    if (!o.save.empty() && o.inputs.size() > 1)
+    if (!o.save.empty() && o.inputs.size() > 1 && !o.merge)
         throw usage_error("--save takes one input, not a batch of " +
                           std::to_string(o.inputs.size()));
     if (o.thumbnail && o.frames > 1)

@@ -324,6 +324,42 @@ TEST_F(Features, FileColoursShadeTheirPlatesUnlessAColourIsGiven) {
     }
 }
 
+TEST_F(Features, StandardInputAndMergedAssemblies) {
+    // A mesh through a pipe draws as the file does.
+    Image piped = render("- --format stl -s 96x64 < bracket.stl", "piped.png");
+    EXPECT_EQ(differing_pixels(piped, render("bracket.stl -s 96x64", "file.png")), 0);
+    struct Case {
+        const char *args;
+        int status;
+        const char *message;
+    };
+    const Case cases[] = {
+        {"- < bracket.stl", 2, "standard input (-) needs --format stl|obj|ply|off"},
+        {"- - --format stl < bracket.stl", 2, "standard input (-) is one input, not 2"},
+        {"bracket.stl --format stl", 2, "--format names the format of standard input (-)"},
+        {"- --format stl < /dev/null", 1, "-: the file is empty"},
+        {"--merge bracket.stl", 2, "--merge draws several inputs together, not 1"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.args);
+        Outcome r = run(std::string(c.args) + " -o x.png");
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_EQ(r.err, std::string("vivavoru61-render: ") + c.message + "\n");
+    }
+    EXPECT_TRUE(listing("") == (std::vector<std::string>{"bracket.stl", "file.png", "piped.png"}));
+
+    // Two parts 100 apart in their common frame, each in a colour of its own.
+    Mesh far;
+    far.box({100, 0, 0}, {110, 30, 24});
+    spill(file("far.stl"), far.stl());
+    Image both = render("--merge bracket.stl far.stl -s 200x100 -r 0 -e 0 --aa 1", "both.png");
+    Image alone = render("bracket.stl -s 200x100 -r 0 -e 0 --aa 1", "alone.png");
+    int blue = 0;
+    for (uint32_t p : both.pixels) blue += int(p & 0xff) > int(p >> 16 & 0xff) + 40;
+    EXPECT_GT(blue, 100);  // the second part's colour
+    EXPECT_LT(covered(both).height(), covered(alone).height());  // both fit: 110 wide, not 80
+}
+
 TEST_F(Features, UpAxisFollowsTheFormat) {
     Mesh tower;
     tower.box({0, 0, 0}, {10, 10, 60});  // tall along z
