@@ -20,9 +20,9 @@ rest=(
   g++-mingw-w64-x86-64 wine64
   g++-aarch64-linux-gnu libc6-dev-arm64-cross g++-s390x-linux-gnu libc6-dev-s390x-cross qemu-user
   # the Python package: installed offline into a virtual environment that
-  # sees Debian's NumPy, pytest and Dask
-  python3-numpy python3-pytest python3-distributed python3-setuptools python3-wheel python3-pip
-  python3-venv
+  # sees Debian's NumPy, pytest, Dask and Pillow (the examples' PNG files)
+  python3-numpy python3-pytest python3-distributed python3-pil python3-setuptools python3-wheel
+  python3-pip python3-venv
 )
 
 case "${1:-}" in

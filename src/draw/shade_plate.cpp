@@ -72,10 +72,10 @@ void distribute(const vv::point_view &pts, const void *plate, int32_t n, int32_t
 
 namespace vv {
 
-void shade_plate(displist *dl, const point_view &pts, void *plate, int32_t first, int32_t count,
-                 bool turned, bool shared) {
+bool shade_plate(displist *dl, const point_view &pts, void *plate, int32_t first, int32_t count,
+                 bool turned, shade_points points, int32_t &shade_out) {
     int32_t room = plate_room(dl);
-    if (room < 0) return;  // the record has no room for a shade
+    if (room < 0) return false;  // the record has no room for a shade
     plate_corners corners;
     float c = first_corners(dl, pts, plate, corners)
                   ? light_cosine(dl, exact_edges_of(*corners.p0, *corners.p1, *corners.p2), turned)
@@ -83,7 +83,10 @@ void shade_plate(displist *dl, const point_view &pts, void *plate, int32_t first
     int32_t shade = shade_of(dl, c, first, count);
     store_i32(plate, obj::shade, shade);
     int32_t n = load_i32(plate, obj::vertex_count);
-    if (pts.points && n > 0 && n <= room) distribute(pts, plate, n, shade, shared);
+    shade_out = shade;
+    if (!pts.points || n <= 0 || n > room) return false;
+    if (points != shade_points::none) distribute(pts, plate, n, shade, points == shade_points::atomic);
+    return true;
 }
 
 }  // namespace vv
@@ -92,7 +95,8 @@ extern "C" {
 
 VV_API void VV_CALL displist_shade_plate(displist *dl, void *plate, int32_t first, int32_t count) {
     if (!dl || !plate) return;
-    vv::shade_plate(dl, vv::point_view(dl), plate, first, count, false, false);
+    int32_t shade;
+    vv::shade_plate(dl, vv::point_view(dl), plate, first, count, false, vv::shade_points::add, shade);
 }
 
 }  // extern "C"

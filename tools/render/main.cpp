@@ -87,7 +87,8 @@ void check_readable(const std::string &path) {
 
 // The colours and culling of the picture: the command line's, else those a
 // scene file stored after its scene, else the defaults.
-DrawSettings draw_settings(const Options &o, const std::optional<DrawSettings> &stored) {
+DrawSettings draw_settings(const Options &o, const std::optional<DrawSettings> &stored,
+                           bool mesh) {
     DrawSettings d;
     d.ramp = o.colour          ? colour_ramp(*o.colour)
              : !o.ramp.empty() ? o.ramp
@@ -95,6 +96,9 @@ DrawSettings draw_settings(const Options &o, const std::optional<DrawSettings> &
                                : default_model_ramp();
     d.background = o.background.value_or(stored ? stored->background : default_background);
     d.cull = o.cull || (stored && stored->cull);
+    // Meshes shade smooth; the built-in scene keeps its facets, a scene file
+    // its setting.
+    d.smooth = !o.flat && (stored ? stored->smooth : mesh);
     return d;
 }
 
@@ -138,7 +142,8 @@ Bounds bounds_of(const displist *dl) {
 
 // Imports the mesh in a child process within the memory budget and the
 // time limit; a file that claims more than it holds is refused by its
-// header first where the format has one.
+// header first where the format has one.  The notes say whether the mesh
+// bounds a solid.
 // The colours of --merge's parts that have none of their own: the clay of
 // a single mesh first, then hues far from it and from each other.
 const std::vector<uint32_t> part_colours = {0xd89868, 0x6a9ad4, 0x7ab85a, 0xb478c8,
@@ -150,14 +155,15 @@ ImportNotes import_bounded(displist *dl, const Options &o, const std::string &in
     if (!o.merge) {
         check_header_claims(input);
         check_stl_whole(input);
-        return import_mesh(dl, input, radius, o.up, !o.colour, limits);
+        return import_mesh(dl, input, radius, o.up, !o.colour, limits, float(o.crease));
     }
     for (const std::string &part : o.inputs) {
         check_header_claims(part);
         check_stl_whole(part);
     }
     return import_meshes(dl, o.inputs, radius, o.up, !o.colour,
-                         o.colour ? std::vector<uint32_t>{} : part_colours, limits);
+                         o.colour ? std::vector<uint32_t>{} : part_colours, limits,
+                         float(o.crease));
 }
 
 // The counts and the bounds (in the file's units and axes) --stats reports;
@@ -267,6 +273,7 @@ DrawSettings build_scene(Scene &scene, Options &o, const std::string &input,
             build_demo_scene(dl, radius);
         else
             notes = import_bounded(dl, o, input, radius);
+        scene.closed = notes.closed;
     }
     stats.read_ms = ms_since(start);
     if (o.stats != StatsFormat::none) count_scene(*dl, notes.up, stats);
@@ -306,7 +313,10 @@ DrawSettings build_scene(Scene &scene, Options &o, const std::string &input,
     scene.aa = std::max(1, std::min(o.aa.value_or(default_aa),
                                     8192 / std::max(scene.width, scene.height)));
     displist_set_size(dl, scene.width * scene.aa, scene.height * scene.aa);
-    const DrawSettings draw = draw_settings(o, stored);
+    DrawSettings draw = draw_settings(o, stored, !input.empty() && !scene.from_file);
+    // A solid shows no back face: culling them loses nothing, and keeps
+    // their shades out of the smooth shading of the outline's points.
+    if (scene.closed && !o.flat) draw.cull = true;
     if (dl->flags & DL_ZBUFFER) attach_zbuffer(scene, draw.background);
     return draw;
 }
@@ -373,10 +383,12 @@ int workers_within_budget(const Scene &scene, int wanted, int waiting, int64_t m
 }
 
 // One input, all its frames on `threads` threads, each with its own display
-// list.  A failing frame stops the others; the caller then commits none of
-// the input's outputs.  What --stats reports goes into stats.
+// list, each picture drawn by picture_threads threads (0: the cores shared
+// among the frames drawn at once).  A failing frame stops the others; the
+// caller then commits none of the input's outputs.  What --stats reports
+// goes into stats.
 void draw_input(const Options &given, const std::string &input, const InputOutputs &out,
-                int threads, bool show_progress, InputStats &stats) {
+                int threads, int picture_threads, bool show_progress, InputStats &stats) {
     Options o = given;  // a placed camera turns into angles and a distance
     stats.input = input.empty() ? "built-in scene" : input;
     Scene scene;
@@ -387,7 +399,7 @@ void draw_input(const Options &given, const std::string &input, const InputOutpu
     if (out.saved) save_scene_of(scene, o, c, draw, *out.saved);
     Palette palette(draw.ramp, notes.colours);
     std::unique_ptr<FeatureEdges> edges;
-    if (o.edges) edges = std::make_unique<FeatureEdges>(*scene.dl);
+    if (o.edges) edges = std::make_unique<FeatureEdges>(*scene.dl, float(o.crease));
 
     const ImageFormat format = image_format(out.frames[0]->path());
     const bool animation = out.frames.size() == 1 && o.frames > 1;
@@ -399,9 +411,16 @@ void draw_input(const Options &given, const std::string &input, const InputOutpu
     const int wanted = std::max(1, std::min({threads, o.frames, animation ? 4 : o.frames}));
     const int waiting = !animation ? 0 : format == ImageFormat::gif ? 2 : 8;
     const int workers = workers_within_budget(scene, wanted, waiting, o.max_memory);
+    FrameLook look;
+    look.cull = draw.cull;
+    // Every face shaded from the side it is seen from, unless flat.
+    look.smooth = draw.smooth;
+    look.two_sided = !o.flat;
+    look.threads = picture_threads ? picture_threads : std::max(1, default_jobs() / workers);
     std::vector<std::unique_ptr<Drawer>> drawers;
     for (int w = 0; w < workers; ++w)
-        drawers.push_back(std::make_unique<Drawer>(scene, w > 0, o, draw, palette, edges.get()));
+        drawers.push_back(
+            std::make_unique<Drawer>(scene, w > 0, o, draw, palette, edges.get(), look));
     // Frames that --stats reports; the palette's samples are not.
     auto draw_frame = [&](int worker, int f, bool counted = true) {
         FrameStats *counts = counted && o.stats != StatsFormat::none ? &stats.frames[f] : nullptr;
@@ -535,7 +554,7 @@ int run(int argc, char **argv) {
         for (const std::string &each : o.inputs) check_readable(each);
         InputOutputs out = register_outputs(folders, outputs, o, names[0]);
         std::vector<InputStats> stats(1);
-        draw_input(o, input, out, threads, terminal, stats[0]);
+        draw_input(o, input, out, threads, o.threads, terminal, stats[0]);
         if (o.merge) {
             stats[0].input.clear();
             for (const std::string &each : o.inputs)
@@ -563,10 +582,11 @@ int run(int argc, char **argv) {
         }
     }
     Progress progress(n, terminal);
+    const int picture_threads = o.threads ? o.threads : std::max(1, default_jobs() / std::min(threads, n));
     JobResults drawn = run_jobs(
         threads, n,
         [&](int, int i) {
-            if (!results[i]) draw_input(o, o.inputs[i], out[i], 1, false, stats[i]);
+            if (!results[i]) draw_input(o, o.inputs[i], out[i], 1, picture_threads, false, stats[i]);
         },
         false, [&](int done) { progress.done(done); });
     int failed = 0;

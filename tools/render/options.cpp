@@ -187,11 +187,14 @@ const Entry entries[] = {
      "turntable of N images, 1..3600 (default 1): FILE_0000\n"
      "..., or one animation when FILE ends in .gif or .webp",
      [](Options &o, const std::string &n, const std::string &v) { o.frames = int_in(n, v, 1, 3600); }},
-    {"-j,--jobs", value, "N", "", "threads for frames and inputs, 1..256 (default: cores)",
+    {"-j,--jobs", value, "N", "", "frames or inputs drawn at once, 1..256 (default: cores)",
      [](Options &o, const std::string &n, const std::string &v) { o.jobs = int_in(n, v, 1, 256); }},
+    {"--threads", value, "N", "",
+     "threads on one picture, 1..256 (default: the cores\n"
+     "shared among the jobs)",
+     [](Options &o, const std::string &n, const std::string &v) { o.threads = int_in(n, v, 1, 256); }},
     {"--thumbnail", value, "SIZE", "",
-     "a SIZE x SIZE thumbnail, 16..1024: fitted, transparent\n"
-     "(opaque with --background)",
+     "a SIZE x SIZE thumbnail, 16..1024: fitted, transparent",
      [](Options &o, const std::string &n, const std::string &v) { o.thumbnail = int_in(n, v, 16, 1024); }},
     {"--stats", optional, "[=json]", "",
      "print points, plates, pixels and stage times per\n"
@@ -286,8 +289,8 @@ const Entry entries[] = {
      "N x N block (box filter), 1..8 (default 2; 1 is off)",
      [](Options &o, const std::string &n, const std::string &v) { o.aa = int_in(n, v, 1, 8); }},
     {"--edges", flag, "", "picture",
-     "outline the feature edges: creases over 30 degrees and\n"
-     "open borders (default off)",
+     "outline the feature edges: creases (--crease) and open\n"
+     "borders (default off)",
      [](Options &o, const std::string &, const std::string &) { o.edges = true; }},
     {"--edge-color", value, "RGB", "picture", "colour of --edges as RRGGBB (default 101418)",
      [](Options &o, const std::string &n, const std::string &v) { o.edge_colour = colour(n, v); }},
@@ -297,6 +300,14 @@ const Entry entries[] = {
      [](Options &o, const std::string &, const std::string &v) { o.device_context = v == "0"; }},
     {"--cull", flag, "", "picture", "skip back faces in the z-buffer too",
      [](Options &o, const std::string &, const std::string &) { o.cull = true; }},
+    {"--flat", flag, "", "picture",
+     "flat shading, back faces darkest (default: meshes\n"
+     "smooth, every face shaded from the side it is seen)",
+     [](Options &o, const std::string &, const std::string &) { o.flat = true; }},
+    {"--crease", value, "DEG", "picture",
+     "faces meeting at more than DEG degrees, 1..180, shade\n"
+     "apart and --edges outlines them (default 30)",
+     [](Options &o, const std::string &n, const std::string &v) { o.crease = int_in(n, v, 1, 180); }},
 
     {"--png-level", value, "N", "output", "PNG compression, 0..9 (default 1: fast; 9 is smallest)",
      [](Options &o, const std::string &n, const std::string &v) { o.png_level = int_in(n, v, 0, 9); }},

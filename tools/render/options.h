@@ -57,7 +57,10 @@ struct Options {
     std::optional<int> delay;          // GIF frame delay in milliseconds; default 40
     int png_level = 1;                 // zlib level of the PNG files, 0..9
     int jpeg_quality = 90;             // of the JPEG files, 1..100
-    int jobs = 0;                      // threads; 0: one per core
+    int jobs = 0;                      // pictures drawn at once; 0: one per core
+    int threads = 0;                   // threads on one picture; 0: the cores left per job
+    bool flat = false;                 // flat, one-sided shading (the look before smooth)
+    int crease = 30;                   // degrees: sharper creases shade apart and are outlined
     std::optional<int> thumbnail;      // square thumbnail of this size
     StatsFormat stats = StatsFormat::none;
 
