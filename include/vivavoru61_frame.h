@@ -75,6 +75,27 @@ extern "C" {
 typedef struct vvf_frame vvf_frame;
 typedef struct vvf_edges vvf_edges;
 
+/* What the frame did with one plate or vector, handed to a style's hook. */
+typedef struct vvf_object {
+    int32_t index;             /* the record's index in the object table    */
+    int32_t kind;              /* OBJ_PLATE or OBJ_VECTOR                   */
+    int32_t front;             /* a plate: displist_IsVisible's answer      */
+    int32_t shaded;            /* a plate: 1 when it was shaded and drawn (0
+                                  for a back face left out by VVF_CULL_BACK) */
+    int32_t shade;             /* a shaded plate's shade                    */
+    int32_t count;             /* vertices of the clipped outline (0: none) */
+    const clip_vertex *verts;  /* the outline (disp_clip_plate_slow's or
+                                  disp_clip_vector_slow's, no depths)       */
+    uint32_t color;            /* what the frame draws it in (flat)         */
+} vvf_object;
+
+/* A style's hook: called for every plate and every vector the frame takes
+ * (vectors not left out by VVF_NO_VECTORS), in table order, after the
+ * object is clipped and before it would be drawn into zb; returns nonzero
+ * when it drew the object itself (or wants it left out), 0 to have the
+ * frame draw it. */
+typedef int32_t (VV_CALL *vvf_hook)(void *user, zbuffer *zb, const vvf_object *object);
+
 /*
  * How a frame colours what it draws.  Every plate has a range of shades
  * (first, count): ranges[2 v] and ranges[2 v + 1] for a plate whose value1 v
@@ -96,6 +117,16 @@ typedef struct vvf_edges vvf_edges;
  * depth is, each pixel in palette[shade]; the depths are those of the flat
  * frame.  VVF_NO_VECTORS leaves the vectors out.  A zeroed style with a
  * palette and a range is a flat, two-faced frame.
+ *
+ * Hook.  A style with a hook lets a host see every object's answers and
+ * outline and draw it its own way (another polygon operation, colours of
+ * its own) within the one frame.  With a hook the objects are clipped and
+ * drawn on the calling thread, in table order (the earlier stages still use
+ * every thread); the hook is called for every plate, a back face that
+ * VVF_CULL_BACK leaves out included (shaded 0, count 0, verts null), and for
+ * every vector the frame takes, also when the clipping leaves nothing.  The
+ * hook must not change the display list or its tables; it may draw into the
+ * z-buffer.  The device-context frame calls no hook.
  *
  * Seven levels.  With DL_DEPTH_OUT displist_shade_plate gives the levels 1
  * to 7 whatever the range; the frame draws level k in
@@ -125,6 +156,8 @@ typedef struct vvf_style {
     const vvf_edges *edges;    /* sides drawn with VVF_EDGES                */
     uint32_t edge_color;       /* their colour                              */
     int32_t line_width;        /* vectors and sides, pixels; 0 means 1      */
+    vvf_hook hook;             /* optional: called for every object drawn   */
+    void *hook_user;           /* handed to the hook                        */
 } vvf_style;
 
 /* What the last successful frame of an engine did, and how long each stage
