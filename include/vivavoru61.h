@@ -16,8 +16,7 @@
  * follows 32-bit two's-complement wrap-around and truncating division, except
  * where a block says it is formed exactly (the back-face test and the
  * shading normal, depth keys, the transformation's clamped wide products);
- * float
- * fields are IEEE-754 single precision and float intermediates double
+ * float fields are IEEE-754 single precision and float intermediates double
  * precision.  Where the library chose a behaviour itself (a refusal, a safe
  * value for an impossible division, a mended fault) the function's block says
  * so in a sentence starting with "Safety:".
@@ -264,8 +263,9 @@ typedef clip_vertex zb_vertex;
 
 /* The software z-buffer: a colour plane and a depth plane of 32-bit cells,
  * row after row with the current `width` as row length.  Colours are stored
- * as the host gives them: the library reads no channel and no alpha of
- * them (device contexts take COLORREF 0x00BBGGRR instead). */
+ * as the host gives them: no operation of this header reads a channel or an
+ * alpha of them (device contexts take COLORREF 0x00BBGGRR instead; the
+ * frame API of vivavoru61_frame.h reads them as 0x00RRGGBB). */
 typedef struct zbuffer {
     uint32_t valid;            /* 1 once created                            */
     uint32_t *color;           /* colour plane, capacity bytes              */
@@ -599,10 +599,10 @@ VV_API void VV_CALL vv_free(void *block);
  * recorded for the next block at that address.  Several threads may
  * allocate, use and release tables of different display lists at once.
  * The record of these capacities takes memory in proportion to the most
- * tables and geometry buffers of the library alive at once (at most 512
- * bytes each on a 64-bit build, 256 on a 32-bit one), never to how many
- * were made and released: a host that makes and releases tables for hours
- * holds what it held at its busiest.
+ * tables of the library alive at once (at most 512 bytes each on a 64-bit
+ * build, 256 on a 32-bit one) and to at most the last 1024 geometry buffers
+ * (geom_get_file_ptr), never to how many were made and released: a host that
+ * makes and releases tables for hours holds what it held at its busiest.
  */
 
 /* Allocates an uncleared table of n records (n x 52 bytes) into *ref and
@@ -918,9 +918,9 @@ VV_API void VV_CALL displist_set_depth(displist *dl);
 /* Gives the plate a flat shade from the light and adds it to its vertices.
  * The normal of the back-face test, formed in double precision from the same
  * exact integer edges (33-bit differences, never wrapped), each component
- * stored as a float, and the light vector give
- * the cosine c = N . light / (hypot_F3(N) x light_len), 0 when either length
- * is 0, clamped to 1.0 from above only.  The shade is first + trunc((count - 1)
+ * stored as a float, and the light vector give the cosine
+ * c = N . light / (hypot_F3(N) x light_len), 0 when either length is 0,
+ * clamped to 1.0 from above only.  The shade is first + trunc((count - 1)
  * x c), at least first, so first .. first + count - 1; with DL_DEPTH_OUT it is
  * 1 + trunc(6 c), at least 1, and first and count are ignored.  It is stored in
  * the plate's shade and passed to point_distribute with the plate's vertex
@@ -1242,9 +1242,9 @@ VV_API vv_file VV_CALL geom_get_file(const char *dir, int32_t number,
 /* Reads the whole file, or its first 64 bytes when header_only is nonzero,
  * and returns the buffer holding them.  A buffer handed in (from malloc of
  * the library's C runtime, or vv_malloc) is reused when *size says it holds
- * the amount; otherwise, and always when
- * size is null, it is freed, *size (when given) set to the amount and a new
- * buffer of exactly the amount allocated.  The file is opened for reading
+ * the amount; otherwise, and always when size is null, it is freed, *size
+ * (when given) set to the amount and a new buffer of exactly the amount
+ * allocated.  The file is opened for reading
  * only: a missing file is not created.  Null when the file cannot be opened
  * or lacks the magic (buffer and *size left alone), when it is empty, when
  * memory is short, and when fewer bytes than the amount can be read (the
@@ -1254,7 +1254,10 @@ VV_API vv_file VV_CALL geom_get_file(const char *dir, int32_t number,
  * *size is too small, never written: nothing else tells its size.  A buffer
  * that this function or geom_get_info returned is reused only when it was
  * also allocated for at least the amount, whatever *size claims; a smaller
- * one is replaced.  No allocator is asked about any other buffer.
+ * one is replaced.  (The host frees these buffers without telling the
+ * library, so it remembers the last 1024 it returned; an older one is taken
+ * at *size, as a buffer of the host's.)  No allocator is asked about any
+ * other buffer.
  * Safety: a read never changes the folder: where geom_get_file would create
  * a missing file, this function and geom_get_info leave it missing. */
 VV_API void *VV_CALL geom_get_file_ptr(const char *dir, int32_t number,

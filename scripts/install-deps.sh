@@ -9,9 +9,10 @@
 #   scripts/install-deps.sh --demo   only what building the render tool takes
 set -euo pipefail
 
-demo=(cmake ninja-build g++ libpng-dev libgif-dev libassimp-dev)
+demo=(cmake ninja-build g++ pkg-config libpng-dev libgif-dev libjpeg-dev libwebp-dev libassimp-dev
+  libcli11-dev nlohmann-json3-dev)
 rest=(
-  pkg-config clang libclang-rt-14-dev
+  clang libclang-rt-14-dev
   libgtest-dev googletest libbenchmark-dev assimp-testmodels
   g++-mingw-w64-i686 wine wine32:i386 llvm lld
   # the cross builds: 64-bit Windows under 64-bit Wine, AArch64 and s390x
@@ -19,9 +20,9 @@ rest=(
   g++-mingw-w64-x86-64 wine64
   g++-aarch64-linux-gnu libc6-dev-arm64-cross g++-s390x-linux-gnu libc6-dev-s390x-cross qemu-user
   # the Python package: installed offline into a virtual environment that
-  # sees Debian's NumPy, pytest and Dask
-  python3-numpy python3-pytest python3-distributed python3-setuptools python3-wheel python3-pip
-  python3-venv
+  # sees Debian's NumPy, pytest, Dask and Pillow (the examples' PNG files)
+  python3-numpy python3-pytest python3-distributed python3-pil python3-setuptools python3-wheel
+  python3-pip python3-venv
 )
 
 case "${1:-}" in

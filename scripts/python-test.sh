@@ -11,6 +11,7 @@ cd "$(dirname "$0")/.."
 build=$(cd "${1:-build/native-release}" && pwd)
 shift || true
 
+cmake --build "$build" >/dev/null  # up to date after test.sh's build; re-reads the package's files
 cmake --install "$build" --prefix "$build/stage" >/dev/null
 venv="$build/python-venv"
 [ -x "$venv/bin/python" ] || /usr/bin/python3 -m venv --system-site-packages "$venv"

@@ -19,6 +19,7 @@
 #include "scene/bystander_scene.h"
 #include "scene/scene_file_handles.h"
 #include "vivavoru61.h"
+#include "vivavoru61_frame.h"
 #include "vivavoru61_platform.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -322,6 +323,48 @@ TEST(AllocationFailure, GeometryFileReads) {
         EXPECT_EQ(size, 64u);
         std::free(got);
     });
+}
+
+}  // namespace
+
+namespace {
+
+// The unit cube, y up, wound outward, with one face of another colour: the
+// load joins, tests the solid, splits at creases and colours, makes tables.
+TEST(AllocationFailure, MeshesAndTheirSides) {
+    const float positions[] = {0, 0, 0, 1, 0, 0, 1, 1, 0, 0, 1, 0, 0, 0, 1, 1, 0, 1, 1, 1, 1, 0, 1, 1};
+    const uint32_t faces[] = {0, 2, 1, 0, 3, 2, 4, 5, 6, 4, 6, 7, 0, 1, 5, 0, 5, 4,
+                              2, 3, 7, 2, 7, 6, 0, 4, 7, 0, 7, 3, 1, 2, 6, 1, 6, 5};
+    const int32_t values[] = {0, 0, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0};
+    vvf_mesh m{};
+    m.positions = positions;
+    m.vertex_count = 8;
+    m.corners = 3;
+    m.faces = faces;
+    m.face_count = 12;
+    m.face_values = values;
+    every_failure([&](trial &t) {
+        displist *dl = displist_create(nullptr);
+        const displist before = *dl;  // empty: the record is all it has
+        vvf_mesh_info info{};
+        const int32_t plates = t([&] { return vvf_mesh_load(dl, &m, &info); });
+        if (t.failed) {
+            EXPECT_EQ(plates, -1);
+            EXPECT_EQ(info.error, VVF_MESH_NO_MEMORY);
+            EXPECT_EQ(std::memcmp(&before, dl, sizeof before), 0);
+        } else {
+            EXPECT_EQ(plates, 12);
+        }
+        displist_destroy(&dl);
+    });
+    displist *dl = displist_create(nullptr);
+    ASSERT_EQ(vvf_mesh_load(dl, &m, nullptr), 12);
+    every_failure([&](trial &t) {
+        vvf_edges *e = t([&] { return vvf_edges_create(dl, 30); });
+        EXPECT_EQ(e == nullptr, t.failed);
+        vvf_edges_destroy(&e);
+    });
+    displist_destroy(&dl);
 }
 
 }  // namespace

@@ -20,7 +20,7 @@ public:
     // z-buffer of its own, so that drawers on different threads share
     // nothing but the tables they only read.  edges may be null.
     Drawer(Scene &scene, bool copy, const Options &o, const DrawSettings &draw,
-           const Palette &palette, const FeatureEdges *edges);
+           const Palette &palette, const FeatureEdges *edges, const FrameLook &look);
 
     // The picture seen from the angles (the camera moved there when
     // `moved`): drawn aa times larger, coverage taken, filtered down.
@@ -33,6 +33,7 @@ private:
     uint32_t background_;
     std::unique_ptr<FrameRenderer> renderer_;
     std::vector<uint32_t> canvas_;  // the device context's pixels
+    std::vector<uint8_t> bytes_;    // the picture filtered down
 };
 
 // The z-buffer of the scene's display list size, attached to it.  Throws

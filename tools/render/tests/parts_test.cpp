@@ -11,9 +11,7 @@
 #include <thread>
 #include <vector>
 
-#include "alpha.h"
 #include "batch.h"
-#include "downsample.h"
 #include "edges.h"
 #include "errors.h"
 #include "jobs.h"
@@ -21,44 +19,6 @@
 #include "vivavoru61.h"
 
 namespace {
-
-using render::Picture;
-
-Picture picture(int32_t w, int32_t h, std::vector<uint32_t> argb) {
-    Picture p;
-    p.width = w, p.height = h, p.argb = std::move(argb);
-    return p;
-}
-
-TEST(Downsample, EachBlockBecomesItsAlphaWeightedMean) {
-    const uint32_t red = 0xffff0000, blue = 0xff0000ff, clear = 0x00123456;
-    // Four 2 x 2 blocks: all red; red and blue halves; one red of four over
-    // transparent pixels; all transparent.
-    Picture big = picture(8, 2, {red, red, red, blue, red, clear, clear, clear,   //
-                                 red, red, red, blue, clear, clear, clear, clear});
-    Picture small = render::downsample(big, 2);
-    ASSERT_EQ(small.width, 4);
-    ASSERT_EQ(small.height, 1);
-    EXPECT_EQ(small.argb[0], red);
-    EXPECT_EQ(small.argb[1], 0xff800080u);        // (255 + 0 + 1) / 2 rounds to 128
-    EXPECT_EQ(small.argb[2], 0x40ff0000u);        // red at a quarter: not darkened
-    EXPECT_EQ(small.argb[3] >> 24, 0u);           // nothing drawn stays transparent
-    EXPECT_EQ(render::downsample(big, 1).argb, big.argb);
-}
-
-TEST(Coverage, EmptyDepthIsTransparentOnlyWhenAsked) {
-    const uint32_t colour[3] = {0x1c2026, 0x808080, 0x1c2026};
-    const int32_t depth[3] = {ZB_EMPTY_DEPTH, 100, ZB_EMPTY_DEPTH};
-    Picture clear = render::picture_from_depth(colour, depth, 3, 1, true);
-    EXPECT_EQ(clear.argb, (std::vector<uint32_t>{0x001c2026, 0xff808080, 0x001c2026}));
-    Picture opaque = render::picture_from_depth(colour, depth, 3, 1, false);
-    EXPECT_EQ(opaque.argb, (std::vector<uint32_t>{0xff1c2026, 0xff808080, 0xff1c2026}));
-    // The device context marks what it did not draw; a drawn pixel of the
-    // background's colour stays opaque.
-    const uint32_t canvas[3] = {0xff000000, 0x1c2026, 0x00ff00};
-    Picture dc = render::picture_from_canvas(canvas, 3, 1, 0xff000000, 0x1c2026, true);
-    EXPECT_EQ(dc.argb, (std::vector<uint32_t>{0x001c2026, 0xff1c2026, 0xff00ff00}));
-}
 
 TEST(BatchNames, OutputsFollowTheInputs) {
     using V = std::vector<std::string>;
@@ -165,21 +125,22 @@ TEST(FeatureEdges, CreasesAndBordersButNotTheDiagonalsOfAFace) {
     // both, 24 sides; the diagonals that split the squares are not.
     for (bool squares : {false, true}) {
         Cube cube(squares);
-        render::FeatureEdges edges(*cube.dl);
+        render::FeatureEdges edges(*cube.dl, 30);
         EXPECT_EQ(edges.size(), 24u);
         std::set<std::pair<int, int>> sides;
         for (int32_t i = 0; i < cube.dl->object_count; ++i)
-            for (auto *s = edges.begin(i); s != edges.end(i); ++s) {
-                sides.insert({s->from, s->to});
-                int differing = __builtin_popcount(unsigned(s->from ^ s->to));
-                EXPECT_EQ(differing, 1) << s->from << "-" << s->to;  // along one axis
+            for (int32_t k = 0; k < edges.of(i).count; ++k) {
+                const int32_t from = edges.of(i).pairs[2 * k], to = edges.of(i).pairs[2 * k + 1];
+                sides.insert({from, to});
+                int differing = __builtin_popcount(unsigned(from ^ to));
+                EXPECT_EQ(differing, 1) << from << "-" << to;  // along one axis
             }
         EXPECT_EQ(sides.size(), 12u);
     }
     // One triangle alone: its three sides are open borders.
     Cube cube(false);
     cube.dl->object_count = 1;
-    EXPECT_EQ(render::FeatureEdges(*cube.dl).size(), 3u);
+    EXPECT_EQ(render::FeatureEdges(*cube.dl, 30).size(), 3u);
 }
 
 TEST(Help, EveryOptionIsInAGroupOfOneScreen) {
@@ -197,6 +158,8 @@ TEST(Help, EveryOptionIsInAGroupOfOneScreen) {
     }
     for (const std::string &name : render::option_names())
         EXPECT_TRUE(all.find("--" + name + " ") != std::string::npos ||
+                    all.find("--" + name + ",") != std::string::npos ||
+                    all.find("--" + name + "\n") != std::string::npos ||
                     all.find("--" + name + "[") != std::string::npos)
             << name;
     EXPECT_EQ(render::usage_text("colours"), nullptr);
