@@ -32,7 +32,7 @@ MESHES = {"closed": lumpy(5), "open": wavy_sheet()}
 LINES = [[0, 49], [2, 139]]
 PAIRS = [(mesh, case) for mesh in sorted(MESHES) for case in CASES] + [
     ("lines", CASES[0]), ("lines", CASES[2]),
-    ("z-up stl", CASES[0]), ("z-up stl", ("y-up stl", ["--y-up"], dict(z_up=False)))]
+    ("z-up stl", CASES[0]), ("z-up stl", ("told -x up", ["--up", "-X"], dict(up="-x")))]
 
 
 @pytest.fixture(scope="module")
@@ -61,7 +61,7 @@ def test_python_draws_the_tools_picture(tool, mesh_files, tmp_path, mesh, case):
     subprocess.run([tool, str(mesh_files[mesh]), "-o", str(out), "-s", "%dx%d" % SIZE, "--aa", str(aa)]
                    + tool_options, check=True, capture_output=True)
     theirs = np.asarray(Image.open(out))
-    scene = vivavoru61.Scene.load(mesh_files[mesh], z_up=options.pop("z_up", None))
+    scene = vivavoru61.Scene.load(mesh_files[mesh], up=options.pop("up", None))
     ours = vivavoru61.render(scene, size=SIZE, aa=aa, **options)
     assert ours.shape == theirs.shape
     assert np.array_equal(ours, theirs), "%d of %d pixels differ" % (

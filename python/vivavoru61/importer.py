@@ -118,11 +118,15 @@ def read_stream(data):
             for k, a in out.items()}
 
 
-def z_up_by_format(path):
-    """Whether the file's z is up, by the render tool's rule: the formats of
-    Z_UP_SUFFIXES are, the others are y-up (the axis a file states, the
-    stream's up, does not enter, as it does not in the tool)."""
-    return os.fspath(path).lower().endswith(Z_UP_SUFFIXES)
+def up_axis(path, stream):
+    """The up axis of a mesh file by the render tool's rule: z for the
+    formats of Z_UP_SUFFIXES, which mean it so; else the axis the file
+    states; else y, the axes of the import arrays.  (The tool also reads an
+    OpenGEX file's own statement, which the importer does not pass on; that
+    is not done here.)"""
+    if os.fspath(path).lower().endswith(Z_UP_SUFFIXES):
+        return "+z"
+    return stream["up"] or "+y"
 
 
 def run(path, helper=None, max_memory=None, timeout=DEFAULT_TIMEOUT):
