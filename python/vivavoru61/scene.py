@@ -97,8 +97,12 @@ class Scene:
                       else np.empty((0, 2), np.uint32))
         if len(self.faces) + len(self.lines) == 0:
             raise ValueError("the scene needs faces or lines to draw")
-        self.face_colors = (None if face_colors is None
-                            else _colours(face_colors, "face_colors", len(self.faces)))
+        # A colour per entry of the face table (faces, then lines), or
+        # importer.NO_COLOUR for the ramp of render(); None: all take it.
+        self.colours = None
+        if face_colors is not None:
+            self.colours = np.full(len(self.faces) + len(self.lines), importer.NO_COLOUR, np.uint32)
+            self.colours[:len(self.faces)] = _colours(face_colors, "face_colors", len(self.faces))
         self.clockwise = bool(clockwise)
         self._lists = {}      # radius -> display list
         self._closed = {}     # radius -> whether the library found the mesh closed
@@ -111,13 +115,16 @@ class Scene:
     def load(cls, path, *, up=None, helper=None, max_memory=None, timeout=importer.DEFAULT_TIMEOUT):
         """A scene of a mesh file, read by the render tool's importer (see
         vivavoru61.importer); up None takes the tool's rule (importer.up_axis).
-        The file's colours are not taken.  ImportFailed with the importer's
-        reason when the file cannot be read."""
+        The faces take the file's colours as the tool does
+        (importer.face_colours).  ImportFailed with the importer's reason
+        when the file cannot be read."""
         stream = importer.run(path, helper=helper, max_memory=max_memory, timeout=timeout)
         if len(stream["triangles"]) + len(stream["lines"]) == 0:
             raise importer.ImportFailed("%s: the mesh has no faces or lines to draw" % os.fspath(path))
-        return cls(stream["positions"], stream["triangles"], stream["lines"],
-                   up=up or importer.up_axis(path, stream))
+        scene = cls(stream["positions"], stream["triangles"], stream["lines"],
+                    up=up or importer.up_axis(path, stream))
+        scene.colours = importer.face_colours(stream)
+        return scene
 
     # The arrays as one vvf_mesh face table: triangles or quadrilaterals,
     # then the lines, padded with VVF_NO_INDEX, in that order.
@@ -129,20 +136,19 @@ class Scene:
         return table, corners
 
     def palette_colours(self):
-        """The distinct face colours, in the order of their value1 (none
-        without face_colors)."""
-        if self.face_colors is None:
+        """The distinct colours of the faces and lines, in the order of
+        their value1 (none without colours)."""
+        if self.colours is None:
             return np.empty(0, np.uint32)
-        return np.unique(self.face_colors)
+        return np.unique(self.colours[self.colours != importer.NO_COLOUR])
 
     def _face_values(self):
-        """value1 per face of the face table: the index of its colour among
-        palette_colours(); -1 for lines, which take the ramp.  None without
-        face_colors."""
-        if self.face_colors is None:
+        """value1 per entry of the face table: the index of its colour among
+        palette_colours(), -1 for none (the ramp); None without colours."""
+        if self.colours is None:
             return None
-        values = np.full(len(self.faces) + len(self.lines), -1, np.int32)
-        values[:len(self.faces)] = np.searchsorted(self.palette_colours(), self.face_colors)
+        values = np.searchsorted(self.palette_colours(), self.colours).astype(np.int32)
+        values[self.colours == importer.NO_COLOUR] = -1
         return values
 
     def display_list(self, radius):
