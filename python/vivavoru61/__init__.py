@@ -13,3 +13,4 @@ version = raw.vvf_version().decode() if hasattr(raw, "vvf_version") else None
 
 from .importer import ImportFailed  # noqa: E402
 from .scene import Scene  # noqa: E402
+from .render import render, turntable  # noqa: E402

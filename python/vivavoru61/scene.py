@@ -83,9 +83,12 @@ class Scene:
         self.face_colors = (None if face_colors is None
                             else _colours(face_colors, "face_colors", len(self.faces)))
         self.z_up, self.clockwise = bool(z_up), bool(clockwise)
-        self._lists = {}      # radius -> (display list, edges or None)
-        self._lock = threading.Lock()
-        self._finalizer = weakref.finalize(self, Scene._release, self._lists)
+        self._lists = {}      # radius -> display list
+        self._closed = {}     # radius -> whether the library found the mesh closed
+        self._edges = {}      # radius -> its sides worth outlining
+        # Held while a display list of the scene is set up or drawn.
+        self.lock = threading.RLock()
+        self._finalizer = weakref.finalize(self, Scene._release, self._lists, self._edges)
 
     @classmethod
     def load(cls, path, *, z_up=None, helper=None, max_memory=None, timeout=importer.DEFAULT_TIMEOUT):
@@ -109,28 +112,53 @@ class Scene:
         table[len(self.faces):, :2] = self.lines
         return table, corners
 
-    def _palette_values(self):
-        """value1 per face (the index of its colour among the distinct
-        colours, lines 0) and the distinct colours, or (None, None)."""
+    def palette_colours(self):
+        """The distinct face colours, in the order of their value1 (none
+        without face_colors)."""
         if self.face_colors is None:
-            return None, None
-        colours, index = np.unique(self.face_colors, return_inverse=True)
-        values = np.zeros(len(self.faces) + len(self.lines), np.int32)
-        values[:len(self.faces)] = index
-        return values, colours
+            return np.empty(0, np.uint32)
+        return np.unique(self.face_colors)
+
+    def _face_values(self):
+        """value1 per face of the face table: the index of its colour among
+        palette_colours(); -1 for lines, which take the ramp.  None without
+        face_colors."""
+        if self.face_colors is None:
+            return None
+        values = np.full(len(self.faces) + len(self.lines), -1, np.int32)
+        values[:len(self.faces)] = np.searchsorted(self.palette_colours(), self.face_colors)
+        return values
 
     def display_list(self, radius):
         """The library's display list of this mesh scaled to radius (world
         units), made on first use and kept while the scene lives; it belongs
         to the scene, so a caller holds the scene while using it."""
-        with self._lock:
+        with self.lock:
             if radius not in self._lists:
-                self._lists[radius] = self._load(radius)
+                self._lists[radius], self._closed[radius] = self._load(radius)
             return self._lists[radius]
+
+    def closed(self, radius):
+        """Whether the mesh is a closed solid as display_list(radius) holds
+        it: then no back face can show."""
+        with self.lock:
+            self.display_list(radius)
+            return self._closed[radius]
+
+    def edges(self, radius):
+        """The sides worth outlining of display_list(radius), at the
+        library's default crease angle; kept like the display list."""
+        with self.lock:
+            if radius not in self._edges:
+                e = raw.vvf_edges_create(self.display_list(radius), 0)
+                if not e:
+                    raise MemoryError("vivavoru61: no memory for the outline of the scene")
+                self._edges[radius] = e
+            return self._edges[radius]
 
     def _load(self, radius):
         table, corners = self._face_table()
-        values, _ = self._palette_values()
+        values = self._face_values()
         flags = (raw.VVF_MESH_Z_UP if self.z_up else 0) | (raw.VVF_MESH_CLOCKWISE if self.clockwise else 0)
         mesh = raw.vvf_mesh(
             positions=self.vertices.ctypes.data_as(ctypes.POINTER(ctypes.c_float)),
@@ -147,20 +175,23 @@ class Scene:
             raw.displist_destroy(ctypes.byref(dl))
             raise ValueError("vivavoru61: the library refused the mesh: %s"
                              % _MESH_ERRORS.get(info.error, "error %d" % info.error))
-        return dl
+        return dl, bool(info.closed)
 
     @staticmethod
-    def _release(lists):
+    def _release(lists, edges):
+        for e in edges.values():
+            raw.vvf_edges_destroy(ctypes.byref(e))
         for dl in lists.values():
             raw.displist_destroy(ctypes.byref(dl))
         lists.clear()
+        edges.clear()
 
 
 _MESH_ERRORS = {
-    getattr(raw, "VVF_MESH_BAD_ARGUMENT", 1): "a count or setting out of range",
-    getattr(raw, "VVF_MESH_BAD_INDEX", 2): "a face names no vertex",
-    getattr(raw, "VVF_MESH_NOT_FINITE", 3): "a vertex has no finite position",
-    getattr(raw, "VVF_MESH_NO_EXTENT", 4): "all vertices lie on one point",
-    getattr(raw, "VVF_MESH_NOTHING_TO_DRAW", 5): "every face collapses onto one point",
-    getattr(raw, "VVF_MESH_NO_MEMORY", 6): "memory is short",
+    raw.VVF_MESH_BAD_ARGUMENT: "a count or setting out of range",
+    raw.VVF_MESH_BAD_INDEX: "a face names no vertex",
+    raw.VVF_MESH_NOT_FINITE: "a vertex has no finite position",
+    raw.VVF_MESH_NO_EXTENT: "all vertices lie on one point",
+    raw.VVF_MESH_NOTHING_TO_DRAW: "every face collapses onto one point",
+    raw.VVF_MESH_NO_MEMORY: "memory is short",
 }
