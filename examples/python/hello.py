@@ -17,7 +17,7 @@ corners = np.array([[x, y, z] for z in (0, 1) for y in (0, 1) for x in (0, 1)], 
 faces = np.array([[0, 2, 3, 1], [4, 5, 7, 6], [0, 1, 5, 4], [2, 6, 7, 3], [0, 4, 6, 2], [1, 3, 7, 5]])
 colours = np.array([[200, 60, 40], [200, 60, 40], [60, 160, 80], [60, 160, 80], [50, 90, 200], [50, 90, 200]])
 
-cube = vivavoru61.Scene(corners, faces, face_colors=colours, z_up=True)
+cube = vivavoru61.Scene(corners, faces, face_colors=colours, up="+z")
 Image.fromarray(vivavoru61.render(cube, size=(320, 240), aa=2)).save("cube.png")
 print("cube.png, drawn by", vivavoru61.library_path, vivavoru61.version)
 

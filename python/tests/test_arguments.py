@@ -24,6 +24,7 @@ SCENES = [
     (dict(vertices=TRIANGLE, faces=ONE_FACE, lines=[[0, 5]]), ValueError, "lines[0, 1] is 5"),
     (dict(vertices=TRIANGLE, faces=ONE_FACE, lines=[[0, 1, 2]]), ValueError, "lines must have shape (K, 2)"),
     (dict(vertices=TRIANGLE), ValueError, "faces or lines"),
+    (dict(vertices=TRIANGLE, faces=ONE_FACE, up="z"), ValueError, "up must be one of"),
     (dict(vertices=TRIANGLE, faces=ONE_FACE, face_colors=[[1.0, 0, 0]]), TypeError, "face_colors"),
     (dict(vertices=TRIANGLE, faces=ONE_FACE, face_colors=[[256, 0, 0]]), ValueError, "face_colors"),
     (dict(vertices=TRIANGLE, faces=ONE_FACE, face_colors=[1, 2]), ValueError, "face_colors must have shape (1, 3) or (1,)"),

@@ -1,6 +1,8 @@
 # SPDX-License-Identifier: MIT
 """What render() and turntable() hand back: arrays of their own, the
 transparent and depth forms, and the same bytes on every thread count."""
+import os
+
 import numpy as np
 import pytest
 
@@ -67,12 +69,22 @@ def test_a_turntable_of_one_frame_is_the_render_and_its_frames_turn():
     assert len(quarter) == 4 and not np.array_equal(quarter[0], quarter[1])
 
 
-def test_a_host_threads_frame_engine_stops_with_the_thread(sphere):
-    import os
-    import threading
-    before = len(os.listdir("/proc/self/task"))
-    for _ in range(5):
-        t = threading.Thread(target=vivavoru61.render, args=(sphere,), kwargs=dict(size=SIZE, threads=4))
-        t.start()
-        t.join()
-    assert len(os.listdir("/proc/self/task")) == before
+def test_a_host_threads_frame_engine_stops_with_the_thread():
+    # In a process of its own: other tests leave threads that come and go.
+    import subprocess
+    import sys
+    code = """if True:
+        import os, threading, vivavoru61
+        from meshes import icosphere
+        scene = vivavoru61.Scene(*icosphere(2))
+        before = len(os.listdir("/proc/self/task"))
+        for _ in range(5):
+            t = threading.Thread(target=vivavoru61.render, args=(scene,), kwargs=dict(size=(64, 48), threads=4))
+            t.start()
+            t.join()
+        print(before, len(os.listdir("/proc/self/task")))
+    """
+    run = subprocess.run([sys.executable, "-c", code], capture_output=True, text=True, check=True,
+                         cwd=os.path.dirname(__file__))
+    before, after = run.stdout.split()
+    assert after == before

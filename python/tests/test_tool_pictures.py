@@ -32,7 +32,7 @@ MESHES = {"closed": lumpy(5), "open": wavy_sheet()}
 LINES = [[0, 49], [2, 139]]
 PAIRS = [(mesh, case) for mesh in sorted(MESHES) for case in CASES] + [
     ("lines", CASES[0]), ("lines", CASES[2]),
-    ("z-up stl", CASES[0]), ("z-up stl", ("y-up stl", ["--y-up"], dict(z_up=False)))]
+    ("z-up stl", CASES[0]), ("z-up stl", ("told -x up", ["--up", "-X"], dict(up="-x")))]
 
 
 @pytest.fixture(scope="module")
@@ -61,7 +61,7 @@ def test_python_draws_the_tools_picture(tool, mesh_files, tmp_path, mesh, case):
     subprocess.run([tool, str(mesh_files[mesh]), "-o", str(out), "-s", "%dx%d" % SIZE, "--aa", str(aa)]
                    + tool_options, check=True, capture_output=True)
     theirs = np.asarray(Image.open(out))
-    scene = vivavoru61.Scene.load(mesh_files[mesh], z_up=options.pop("z_up", None))
+    scene = vivavoru61.Scene.load(mesh_files[mesh], up=options.pop("up", None))
     ours = vivavoru61.render(scene, size=SIZE, aa=aa, **options)
     assert ours.shape == theirs.shape
     assert np.array_equal(ours, theirs), "%d of %d pixels differ" % (
@@ -74,3 +74,21 @@ def test_a_turntable_is_the_tools_frames(tool, mesh_files, tmp_path):
     ours = vivavoru61.turntable(vivavoru61.Scene.load(mesh_files["open"]), frames=3, size=SIZE, perspective=True)
     for f, picture in enumerate(ours):
         assert np.array_equal(picture, np.asarray(Image.open(tmp_path / ("turn_%04d.png" % f)))), f
+
+
+MODELS = "/usr/share/assimp/models/"  # Debian's assimp-testmodels
+
+
+@pytest.mark.parametrize("model, tool_options, options", [
+    ("OBJ/spider.obj", ["--ramp", "steel"], dict(ramp="steel")),           # material colours
+    ("Collada/kwxport_test_vcolors.dae", ["-r", "120"], dict(rotate=120)),  # vertex colours
+    ("Collada/teapots.DAE", ["--perspective"], dict(perspective=True, aa=2)),
+])
+def test_python_draws_the_tools_picture_of_a_coloured_file(tool, tmp_path, model, tool_options, options):
+    out = tmp_path / "tool.png"
+    options = dict(options)
+    aa = options.pop("aa", 1)
+    subprocess.run([tool, MODELS + model, "-o", str(out), "-s", "%dx%d" % SIZE, "--aa", str(aa)] + tool_options,
+                   check=True, capture_output=True)
+    ours = vivavoru61.render(vivavoru61.Scene.load(MODELS + model), size=SIZE, aa=aa, **options)
+    assert np.array_equal(ours, np.asarray(Image.open(out)))

@@ -128,9 +128,7 @@ class _Frames:
         palette = [_ramp(ramp, defaults.SHADES)]
         face_colours = scene.palette_colours()
         for c in face_colours:
-            out = (ctypes.c_uint32 * defaults.SHADES)()
-            raw.vvf_ramp_colour(out, defaults.SHADES, int(c))
-            palette.append(np.ctypeslib.as_array(out).copy())
+            palette.append(_ramp(defaults.colour_ramp(int(c)), defaults.SHADES))
         self.palette = np.ascontiguousarray(np.concatenate(palette), np.uint32)
         # Colour v + 1 of the palette is value1 v; value1 0 without colours.
         n = len(face_colours)

@@ -12,7 +12,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <random>
 #include <string>
 #include <thread>
@@ -113,8 +112,8 @@ void read_geometry(std::chrono::steady_clock::time_point until, std::atomic<int>
     for (size_t bytes : sizes) {
         names.push_back("soak_" + std::to_string(bytes) + ".dba");
         std::vector<unsigned char> file(bytes, 0x5A);
-        const uint32_t magic = GEOM_MAGIC;
-        std::memcpy(file.data(), &magic, sizeof magic);
+        // GEOM_MAGIC as every file stores it, little-endian on every build.
+        for (int k = 0; k < 4; ++k) file[k] = static_cast<unsigned char>(GEOM_MAGIC >> (8 * k));
         std::FILE *f = std::fopen(names.back().c_str(), "wb");
         if (!f || std::fwrite(file.data(), 1, bytes, f) != bytes) ++wrong;
         if (f) std::fclose(f);
