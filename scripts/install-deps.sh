@@ -4,7 +4,8 @@
 # all present already.
 #   scripts/install-deps.sh          everything: building, every test suite
 #                                    (sanitizers, the Windows DLLs under Wine,
-#                                    the cross builds under qemu-user),
+#                                    the cross builds under qemu-user,
+#                                    WebAssembly under Node and Chromium),
 #                                    fuzzing, benchmarks and the tools
 #   scripts/install-deps.sh --demo   only what building the render tool takes
 set -euo pipefail
@@ -18,7 +19,11 @@ rest=(
   # Linux under qemu-user with Debian's cross sysroots
   g++-mingw-w64-x86-64 wine64
   g++-aarch64-linux-gnu libc6-dev-arm64-cross g++-s390x-linux-gnu libc6-dev-s390x-cross qemu-user
+  # the WebAssembly build, its tests under Node and its page in Chromium
+  emscripten chromium
 )
+# npm for the page's test driver, unless a Node from elsewhere brought its own.
+command -v npm >/dev/null || rest+=(npm)
 
 case "${1:-}" in
   --demo) packages=("${demo[@]}") ;;

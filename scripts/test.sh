@@ -4,9 +4,9 @@
 # under AddressSanitizer and UndefinedBehaviorSanitizer, the native build
 # under ThreadSanitizer, the 32-bit Windows DLL under Wine, then the cross
 # builds (the 64-bit Windows DLL under 64-bit Wine, AArch64 and big-endian
-# s390x Linux under qemu-user), the round of builds that checks every
-# build's stored files and frames against every other's, and a bounded run
-# of every fuzz target (scripts/fuzz.sh).
+# s390x Linux under qemu-user, WebAssembly under Node), the round of builds
+# that checks every build's stored files and frames against every other's,
+# and a bounded run of every fuzz target (scripts/fuzz.sh).
 # Fails when any suite fails or the fuzzing finds anything.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -32,7 +32,7 @@ in_env() {
     *) "${@:2}" ;;
   esac
 }
-for preset in mingw-x86_64 linux-aarch64 linux-s390x; do
+for preset in mingw-x86_64 linux-aarch64 linux-s390x wasm; do
   echo "=== $preset"
   cmake --preset "$preset" >/dev/null
   cmake --build --preset "$preset" -j "$jobs"
@@ -40,8 +40,8 @@ for preset in mingw-x86_64 linux-aarch64 linux-s390x; do
 done
 
 echo "=== the round: every build loads every other build's files"
-export VV_EXCHANGE_BUILDS="linux-x86_64 win32 win64 linux-aarch64 linux-s390x"
-for preset in native-release mingw-i686 mingw-x86_64 linux-aarch64 linux-s390x; do
+export VV_EXCHANGE_BUILDS="linux-x86_64 win32 win64 linux-aarch64 linux-s390x wasm32"
+for preset in native-release mingw-i686 mingw-x86_64 linux-aarch64 linux-s390x wasm; do
   in_env "$preset" ctest --preset "$preset" -j "$jobs" -L round
 done
 unset VV_EXCHANGE_BUILDS

@@ -21,6 +21,8 @@ const char *build_name() {
     return "linux-aarch64";
 #elif defined(__s390x__)
     return "linux-s390x";
+#elif defined(__EMSCRIPTEN__)
+    return "wasm32";
 #else
 #error "a build of the round needs a name here"
 #endif

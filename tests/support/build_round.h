@@ -13,7 +13,8 @@
 
 namespace vv_test {
 
-// This build's name: win32, win64, linux-x86_64, linux-aarch64, linux-s390x.
+// This build's name: win32, win64, linux-x86_64, linux-aarch64, linux-s390x,
+// wasm32.
 const char *build_name();
 
 // The exchange folder (created), or an empty path when VV_EXCHANGE_DIR is
