@@ -13,18 +13,35 @@
  * the same library (the same .so and .dll) and uses its one polygon engine.
  *
  * Exactness.  For every thread count a frame gives the same bytes as with
- * one thread, on every build.  With flat shading and none of the VVF_ flags
- * beyond VVF_CULL_BACK and VVF_NO_VECTORS, a frame is exactly the frame a host
- * draws from the operations of vivavoru61.h: every plate shaded with its range
- * before any is drawn, then in table order each plate (and vector) clipped by
- * disp_clip_plate_slow (disp_clip_vector_slow) and filled by zbuffer_poly.
+ * one thread, on every build: the planes, the point records and the plates'
+ * shades.  With flat shading and none of the VVF_ flags beyond VVF_CULL_BACK
+ * and VVF_NO_VECTORS, a frame is exactly the frame a host draws from the
+ * operations of vivavoru61.h: displist_before_paint (as with DL_ZBUFFER),
+ * displist_transform_point_all, point_reset_shade, every plate shaded with
+ * its range by displist_shade_plate before any is drawn (with VVF_CULL_BACK
+ * only those displist_IsVisible finds facing the viewer), then in table
+ * order each plate clipped by disp_clip_plate_slow and filled by
+ * zbuffer_poly in palette[shade] wherever the clipping returns a vertex, and
+ * each vector clipped by disp_clip_vector_slow and drawn by
+ * zbuffer_poly_line.  Two choices of the frame differ from that sequence,
+ * each said where it applies: a clipped plate of more than 384 corners is
+ * drawn (zbuffer_poly refuses it), and with DL_DEPTH_OUT the seven shade
+ * levels are spread over the plate's range (vvf_style).
  *
  * Threads.  A vvf_frame owns a pool of threads that work on one frame at a
- * time; it is used by one host thread at a time, and while a draw runs the
- * display list, its tables and its z-buffer belong to the frame.  Different
- * vvf_frames on different host threads are independent (the thread rule of
- * vivavoru61.h).  The other functions of this header take no lock and follow
- * the thread rule of vivavoru61.h.
+ * time, with the calling thread; it is used by one host thread at a time,
+ * and while a draw runs the display list, its tables, its z-buffer and the
+ * style's arrays belong to the frame (the host changes none of them from
+ * another thread).  Different vvf_frames on different host threads are
+ * independent (the thread rule of vivavoru61.h).  A frame engine of one
+ * thread starts no thread at all: the caller's thread draws.  After the
+ * first frame of a display list of a size (points, objects, window, the
+ * largest plate), later frames start no thread and allocate nothing, but
+ * for what the clipping itself takes: a plate of more than 96 corners, or
+ * one of more than 16 that must be cut, gets its working lists from the
+ * heap for its clipping, as disp_clip_plate_slow does.  The
+ * other functions of this header take no lock and follow the thread rule of
+ * vivavoru61.h.
  *
  * The header compiles as C (C99 and later) and as C++.
  */
@@ -58,12 +75,44 @@ extern "C" {
 typedef struct vvf_frame vvf_frame;
 typedef struct vvf_edges vvf_edges;
 
-/* How a frame colours what it draws.  A plate is drawn in palette[shade],
- * its shade given by displist_shade_plate with the range (first, count) of
- * its colour: ranges[2 v], ranges[2 v + 1] for a plate whose value1 v is at
- * least 0 and below range_count, else (shade_first, shade_count).  A vector
- * is drawn in the middle colour of its range, palette[first + count / 2].
- * A zeroed style with a palette and a range is a flat, two-faced frame. */
+/*
+ * How a frame colours what it draws.  Every plate has a range of shades
+ * (first, count): ranges[2 v] and ranges[2 v + 1] for a plate whose value1 v
+ * is at least 0 and below range_count, else (shade_first, shade_count).  The
+ * range is handed to displist_shade_plate, and the plate is drawn in
+ * palette[shade] (the colour is stored in the z-buffer's colour cells as it
+ * stands; the device-context frame reads it as 0x00RRGGBB).  A vector is
+ * drawn in the middle colour of its range, palette[first + count / 2].
+ *
+ * Flags.  VVF_CULL_BACK leaves out (neither shades nor draws) the plates
+ * that do not face the viewer; without it every plate is shaded and drawn,
+ * a back face in its darkest shade (its normal points away from the light).
+ * VVF_TWO_SIDED shades a back face as seen from its back: with the normal
+ * -N, exactly the negated cosine of displist_shade_plate, whose shade the
+ * plate's points then receive.  VVF_SMOOTH fills each plate with the shade
+ * interpolated across it from its corners' shades (the means of the point
+ * accumulators that disp_clip_plate_slow carries to the clipped corners),
+ * stepped exactly in integers along the edges and across every span as the
+ * depth is, each pixel in palette[shade]; the depths are those of the flat
+ * frame.  VVF_NO_VECTORS leaves the vectors out.  A zeroed style with a
+ * palette and a range is a flat, two-faced frame.
+ *
+ * Seven levels.  With DL_DEPTH_OUT displist_shade_plate gives the levels 1
+ * to 7 whatever the range; the frame draws level k in
+ * palette[first + (k - 1) x (count - 1) / 6] of the plate's range, so the
+ * seven levels span the range from its darkest colour to its lightest (a
+ * smooth frame interpolates the level and spreads it the same way).
+ *
+ * Safety: a style that cannot be drawn is refused (-1, nothing drawn): a
+ * null palette or a palette_count below 1, a range (the common one or one
+ * of ranges) with a negative first, a count below 1 or an end beyond
+ * palette_count, a negative range_count or null ranges with a positive one,
+ * a line_width outside 0 .. 64, and a flag this library does not know
+ * (VVF_EDGES included, until the library draws sides).
+ * Safety: the smooth frame clamps every interpolated shade to the plate's
+ * own range: a point shared with plates of another range carries their
+ * shades in its mean, which never pulls in a colour outside the range.
+ */
 typedef struct vvf_style {
     const uint32_t *palette;   /* colours by shade index                    */
     int32_t palette_count;
@@ -78,18 +127,22 @@ typedef struct vvf_style {
     int32_t line_width;        /* vectors and sides, pixels; 0 means 1      */
 } vvf_style;
 
-/* What the last frame of an engine did, and how long each stage took. */
+/* What the last successful frame of an engine did, and how long each stage
+ * took (milliseconds of the steady clock; with several threads, the stages
+ * overlap nothing: each ends on every thread before the next begins). */
 typedef struct vvf_stats {
     int32_t points;            /* point records transformed                 */
-    int32_t plates;            /* plates in the object table                */
-    int32_t plates_drawn;      /* plates with something left after clipping */
-    int32_t vectors_drawn;
+    int32_t plates;            /* plate records in the object table         */
+    int32_t plates_drawn;      /* plates whose clipping returned a vertex   */
+    int32_t vectors_drawn;     /* vectors whose clipping returned a vertex  */
     int32_t threads;           /* threads that worked on the frame          */
     int32_t reserved;
-    double ms_setup;           /* before_paint and the z-buffer clear       */
-    double ms_transform;
-    double ms_shade;           /* depth keys, back-face test and shading    */
-    double ms_draw;            /* clipping and polygons                     */
+    double ms_setup;           /* checks and before_paint's derived fields  */
+    double ms_transform;       /* transformation and shade reset            */
+    double ms_shade;           /* back-face test and shading (and the depth
+                                  keys of the device-context frame)         */
+    double ms_draw;            /* z-buffer clear, clipping and polygons (the
+                                  painter's sort for a device context)      */
     double ms_total;
 } vvf_stats;
 
@@ -98,39 +151,67 @@ typedef struct vvf_stats {
 /* ------------------------------------------------------------------------ */
 
 /* The library's version text, "MAJOR.MINOR.PATCH" as VIVAVORU61_VERSION_STRING
- * of the header the library was built from. */
+ * of the header the library was built from; a static text, never null. */
 VV_API const char *VV_CALL vvf_version(void);
 
-/* A frame engine with a pool of `threads` threads (0: one per core, at most
- * VVF_MAX_THREADS).  Null when threads is negative or above VVF_MAX_THREADS,
- * or when the engine or its threads cannot be made. */
+/* A frame engine that draws with `threads` threads, the calling one
+ * included (0: one per processor the system runs the process on, at most
+ * VVF_MAX_THREADS); threads - 1 threads of the pool are started here and
+ * wait for frames.  Null when threads is negative or above VVF_MAX_THREADS,
+ * or when the engine's memory or its threads cannot be had (none is left
+ * running then; a build without threads makes engines of one thread
+ * only). */
 VV_API vvf_frame *VV_CALL vvf_frame_create(int32_t threads);
 
-/* Stops the pool, frees the engine and nulls *ref.  A null ref or a null *ref
- * is a harmless no-op. */
+/* Stops the pool (waiting for its threads to end), frees the engine and
+ * nulls *ref.  A null ref or a null *ref is a harmless no-op. */
 VV_API void VV_CALL vvf_frame_destroy(vvf_frame **ref);
 
-/* Draws the whole frame of dl into dl->zbuffer, from displist_before_paint to
- * the last polygon, and returns the number of plates drawn; -1 with nothing
- * drawn and a message for vvf_frame_error when f or dl is null, dl has no
- * z-buffer or one too small for its window, or the style cannot be drawn
- * (a range outside the palette, a null palette).  A null style draws with
- * the default: a grey ramp of 64 shades, flat, back faces kept. */
+/* Draws the whole frame of dl into dl->zbuffer, from displist_before_paint
+ * to the last polygon, and returns the number of plates drawn (those whose
+ * clipping returned a vertex).  The z-buffer is sized to the window and
+ * cleared as displist_before_paint does with DL_ZBUFFER, whatever that flag
+ * says, and depth keys are not formed.  A null style draws with the
+ * default: a grey ramp of 64 shades, flat, back faces kept.  The frame
+ * writes what the sequence of the operations writes: the derived fields of
+ * dl, the point records, the plates' shades, the z-buffer's width, height
+ * and planes.
+ * Safety: returns -1 with nothing drawn or written (the display list, its
+ * tables and its z-buffer as they were) and a message for vvf_frame_error
+ * when f or dl is null, the window is empty (a width or height below 1), dl
+ * has no z-buffer, one without both planes or one whose planes hold fewer
+ * than width x height cells, or the style is refused (vvf_style).  Objects
+ * are read as the operations read them: records beyond one of the library's
+ * tables are not visited, and a record too small for its kind is passed
+ * over.  A plate of any corner count its record holds is drawn, however
+ * many corners its clipping gives (the engine's tables grow to the largest
+ * plate of the scene).  -1 also when memory for the engine's tables is
+ * short; the frame may then be partly drawn. */
 VV_API int32_t VV_CALL vvf_frame_draw(vvf_frame *f, displist *dl,
                                       const vvf_style *style);
 
-/* The same frame into a device context in painter's order (larger depth key
- * first, ties in table order), back faces left out; needs DL_ZBUFFER clear so
- * that depth keys are formed.  Returns the plates drawn, or -1 as above. */
+/* The same frame into a device context in painter's order: the depth keys
+ * of displist_set_depth formed (whatever DL_ZBUFFER says), then every front
+ * plate and vector drawn, larger depth key first, ties in table order; a
+ * plate by disp_clip_plate and displist_draw_plate with no outline in the
+ * COLORREF of its palette colour (0x00RRGGBB turned into 0x00BBGGRR), a
+ * vector by disp_clip_vector and displist_draw_plate with the context's
+ * current pen as its outline.  Back faces are left out whatever the flags
+ * (nearer front faces cover what they would show), and VVF_SMOOTH and
+ * VVF_TWO_SIDED change nothing.  The z-buffer is not touched.  Returns the
+ * plates drawn.
+ * Safety: -1 with nothing drawn as for vvf_frame_draw (a z-buffer is not
+ * needed), and also for a null dc. */
 VV_API int32_t VV_CALL vvf_frame_draw_dc(vvf_frame *f, displist *dl, vv_dc dc,
                                          const vvf_style *style);
 
-/* The message of the engine's last failure ("" after a success); for a null
- * f, the message of the last vvf_frame_create that failed on this thread. */
+/* The message of the engine's last failure, "" after a success: a static
+ * text, never null.  For a null f, a text saying why vvf_frame_create gives
+ * null. */
 VV_API const char *VV_CALL vvf_frame_error(const vvf_frame *f);
 
-/* Copies the stats of the engine's last frame into *out: 1, or 0 when f or
- * out is null. */
+/* Copies the stats of the engine's last successful frame into *out (all 0
+ * before the first) and returns 1; 0 when f or out is null. */
 VV_API int32_t VV_CALL vvf_frame_get_stats(const vvf_frame *f, vvf_stats *out);
 
 /* ------------------------------------------------------------------------ */

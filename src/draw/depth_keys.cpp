@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <limits>
 
+#include "draw/depth_range.h"
 #include "draw/plate_view.h"
 
 namespace {
@@ -83,26 +84,39 @@ bool plate_key(const displist *dl, const vv::point_view &pts, const void *rec, i
 
 }  // namespace
 
-extern "C" {
+namespace vv {
 
-VV_API void VV_CALL displist_set_depth(displist *dl) {
-    if (!dl || (dl->flags & DL_ZBUFFER) || dl->object_count <= 0) return;
-    if (!dl->objects || !dl->points || dl->object_size < vv::obj::header_size) return;
+int32_t depth_key_count(const displist *dl) {
+    if (!dl || dl->object_count <= 0) return 0;
+    if (!dl->objects || !dl->points || dl->object_size < obj::header_size) return 0;
+    return table_room(dl->objects).records(dl->object_count, dl->object_size);
+}
+
+void set_depth_range(const displist *dl, int32_t from, int32_t to) {
+    if (from >= to) return;
     auto *base = static_cast<unsigned char *>(dl->objects);
-    const int32_t objects = vv::table_room(base).records(dl->object_count, dl->object_size);
-    const vv::point_view pts(dl);
-    for (int32_t i = 0; i < objects; ++i) {
+    const point_view pts(dl);
+    for (int32_t i = from; i < to; ++i) {
         void *rec = base + static_cast<size_t>(i) * dl->object_size;
         int32_t key = 0;
         bool keyed = false;
-        switch (vv::load_u16(rec, vv::obj::kind)) {
+        switch (load_u16(rec, obj::kind)) {
             case OBJ_TEXT: keyed = text_key(dl, pts, rec, key); break;
             case OBJ_VECTOR: keyed = vector_key(dl, pts, rec, key); break;
             case OBJ_PLATE: keyed = plate_key(dl, pts, rec, key); break;
             default: break;  // other kinds keep their key
         }
-        if (keyed) vv::store_i32(rec, vv::obj::depth_key, key);
+        if (keyed) store_i32(rec, obj::depth_key, key);
     }
+}
+
+}  // namespace vv
+
+extern "C" {
+
+VV_API void VV_CALL displist_set_depth(displist *dl) {
+    if (!dl || (dl->flags & DL_ZBUFFER)) return;
+    vv::set_depth_range(dl, 0, vv::depth_key_count(dl));
 }
 
 }  // extern "C"

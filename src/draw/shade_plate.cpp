@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "draw/plate_view.h"
+#include "draw/shading.h"
 #include "geomutil/length_f3.h"
 #include "internal/arith.h"
 
@@ -11,7 +12,7 @@ namespace {
 
 // The cosine between the plate's normal and the light, held as a float; 0
 // when either has no length.
-float light_cosine(const displist *dl, const vv::plate_edges &e) {
+float light_cosine(const displist *dl, const vv::plate_edges &e, bool turned) {
     // The same normal as the back-face test, formed in double precision from
     // the integer edges and kept as 32-bit floats.
     double ax = e.ax, ay = e.ay, az = e.az, bx = e.bx, by = e.by, bz = e.bz;
@@ -22,6 +23,9 @@ float light_cosine(const displist *dl, const vv::plate_edges &e) {
     if (length == 0.0f || dl->light_len == 0.0f) return 0.0f;
     double c = (double{nx} * dl->light_x + double{ny} * dl->light_y + double{nz} * dl->light_z) /
                (double{length} * dl->light_len);
+    // The turned normal -N gives exactly -c: negation is exact at every
+    // rounding of the products, the sums and the quotient.
+    if (turned) c = -c;
     // Rounding can put a parallel normal a hair above 1, which would give one
     // shade past the range; nothing clamps from below, a negative cosine is
     // the lowest shade anyway.
@@ -42,36 +46,46 @@ int32_t shade_of(const displist *dl, float c, int32_t first, int32_t count) {
 // size that is not a multiple of 4 leaves them unaligned, so they are handed
 // over through an aligned copy, a block at a time.  Only indices that name
 // points receive the shade: a plate from a scene file may list others.
-void distribute(const vv::point_view &pts, const void *plate, int32_t n, int32_t shade) {
+void distribute(const vv::point_view &pts, const void *plate, int32_t n, int32_t shade,
+                bool shared) {
+    auto hand = shared ? vv::distribute_shade_shared : vv::distribute_shade;
     const unsigned char *at = static_cast<const unsigned char *>(plate) + vv::obj::vertex_index;
     if (reinterpret_cast<uintptr_t>(at) % alignof(int32_t) == 0) {
-        vv::distribute_shade(pts.points, pts.count, reinterpret_cast<const int32_t *>(at), n, shade);
+        hand(pts.points, pts.count, reinterpret_cast<const int32_t *>(at), n, shade);
         return;
     }
     int32_t block[64];
     for (int32_t done = 0; done < n;) {
         int32_t m = n - done < 64 ? n - done : 64;
         for (int32_t k = 0; k < m; ++k) block[k] = vv::vertex_index(plate, done + k);
-        vv::distribute_shade(pts.points, pts.count, block, m, shade);
+        hand(pts.points, pts.count, block, m, shade);
         done += m;
     }
 }
 
 }  // namespace
 
+namespace vv {
+
+void shade_plate(displist *dl, const point_view &pts, void *plate, int32_t first, int32_t count,
+                 bool turned, bool shared) {
+    int32_t room = plate_room(dl);
+    if (room < 0) return;  // the record has no room for a shade
+    plate_edges e;
+    float c = first_edges(dl, pts, plate, e) ? light_cosine(dl, e, turned) : 0.0f;
+    int32_t shade = shade_of(dl, c, first, count);
+    store_i32(plate, obj::shade, shade);
+    int32_t n = load_i32(plate, obj::vertex_count);
+    if (pts.points && n > 0 && n <= room) distribute(pts, plate, n, shade, shared);
+}
+
+}  // namespace vv
+
 extern "C" {
 
 VV_API void VV_CALL displist_shade_plate(displist *dl, void *plate, int32_t first, int32_t count) {
     if (!dl || !plate) return;
-    int32_t room = vv::plate_room(dl);
-    if (room < 0) return;  // the record has no room for a shade
-    const vv::point_view pts(dl);
-    vv::plate_edges e;
-    float c = vv::first_edges(dl, pts, plate, e) ? light_cosine(dl, e) : 0.0f;
-    int32_t shade = shade_of(dl, c, first, count);
-    vv::store_i32(plate, vv::obj::shade, shade);
-    int32_t n = vv::load_i32(plate, vv::obj::vertex_count);
-    if (pts.points && n > 0 && n <= room) distribute(pts, plate, n, shade);
+    vv::shade_plate(dl, vv::point_view(dl), plate, first, count, false, false);
 }
 
 }  // extern "C"

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The point table: allocation, additions and the per-frame shade
 // accumulators.
+#include <atomic>
+
 #include "internal/arith.h"
 #include "scene/table_room.h"
 #include "vivavoru61.h"
@@ -21,6 +23,20 @@ void distribute_shade(point_rec *table, int32_t room, const int32_t *indices, in
         point_rec *p = table + i;
         p->shade_sum = wadd(p->shade_sum, shade);
         p->shade_count = wadd(p->shade_count, 1);
+    }
+}
+
+void distribute_shade_shared(point_rec *table, int32_t room, const int32_t *indices, int32_t n,
+                             int32_t shade) {
+    for (int32_t k = 0; k < n; ++k) {
+        int32_t i = indices[k];
+        if (i < 0 || i >= room) continue;
+        point_rec *p = table + i;
+        // Atomic read-modify-writes of signed words wrap (two's complement).
+        // The compiler's builtins, as std::atomic_ref would be: the C++
+        // library of the WebAssembly build has no atomic_ref yet.
+        __atomic_fetch_add(&p->shade_sum, shade, __ATOMIC_RELAXED);
+        __atomic_fetch_add(&p->shade_count, 1, __ATOMIC_RELAXED);
     }
 }
 

@@ -3,6 +3,7 @@
 // projection and the clipper read, derived from window size, view size and
 // lens, and the clearing of the attached z-buffer.
 #include "internal/arith.h"
+#include "view/view_setup.h"
 #include "vivavoru61.h"
 
 namespace {
@@ -19,10 +20,9 @@ float real_quotient(int32_t a, int32_t b) {
 
 }  // namespace
 
-extern "C" {
+namespace vv {
 
-VV_API void VV_CALL displist_before_paint(displist *dl) {
-    if (!dl) return;
+void derive_view(displist *dl) {
     const int32_t w = dl->width;
     const int32_t h = dl->height;
     const int32_t m = w <= h ? w : h;
@@ -44,7 +44,17 @@ VV_API void VV_CALL displist_before_paint(displist *dl) {
     const int32_t t = vv::tdiv(reach, m);
     dl->par_lim_x = vv::tdiv(vv::wmul(t, w), 100);
     dl->par_lim_z = vv::tdiv(vv::wmul(t, h), 100);
+}
 
+}  // namespace vv
+
+extern "C" {
+
+VV_API void VV_CALL displist_before_paint(displist *dl) {
+    if (!dl) return;
+    vv::derive_view(dl);
+    const int32_t w = dl->width;
+    const int32_t h = dl->height;
     if ((dl->flags & DL_ZBUFFER) && dl->zbuffer) {
         zbuffer *zb = dl->zbuffer;
         zb->width = w;

@@ -7,6 +7,7 @@
 #include "scene/table_room.h"
 #include "view/outcode.h"
 #include "view/projection.h"
+#include "view/transform.h"
 #include "view/view_arith.h"
 #include "vivavoru61.h"
 #include "zbuffer/zb_isa.h"
@@ -290,6 +291,24 @@ void transform_one(const displist *dl, point_rec *pt) {
 
 }  // namespace
 
+namespace vv {
+
+int32_t transform_count(const displist *dl) {
+    if (!dl || !dl->points) return 0;
+    return table_room(dl->points).records(dl->point_count, sizeof(point_rec));
+}
+
+void transform_range(const displist *dl, int32_t from, int32_t to) {
+    if (!dl || !dl->points || from >= to) return;
+    const transform_setup t = setup_of(dl);
+    if (t.limits.persp)
+        transform_all<true>(t, dl->points + from, to - from);
+    else
+        transform_all<false>(t, dl->points + from, to - from);
+}
+
+}  // namespace vv
+
 extern "C" {
 
 VV_API void VV_CALL displist_transform_point(const displist *dl, point_rec *pt) {
@@ -298,15 +317,7 @@ VV_API void VV_CALL displist_transform_point(const displist *dl, point_rec *pt) 
 }
 
 VV_API void VV_CALL displist_transform_point_all(displist *dl) {
-    if (!dl) return;
-    point_rec *table = dl->points;
-    if (!table) return;
-    const int32_t n = vv::table_room(table).records(dl->point_count, sizeof(point_rec));
-    const transform_setup t = setup_of(dl);
-    if (t.limits.persp)
-        transform_all<true>(t, table, n);
-    else
-        transform_all<false>(t, table, n);
+    vv::transform_range(dl, 0, vv::transform_count(dl));
 }
 
 VV_API int32_t VV_CALL displist_get_screen_coord(const displist *dl, int32_t *sx, int32_t *sy,

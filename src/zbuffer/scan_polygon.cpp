@@ -14,10 +14,12 @@
 // on different threads never share a table.
 #include <algorithm>
 #include <cstdint>
+#include <type_traits>
 
 #include "vivavoru61.h"
 #include "zbuffer/span_writers.h"
 #include "zbuffer/zb_isa.h"
+#include "zbuffer/zb_rows.h"
 #include "zbuffer/zb_scan.h"
 #include "zbuffer/zb_step.h"
 #include "zbuffer/zb_surface.h"
@@ -37,6 +39,13 @@ struct edge {
     uint32_t x_neg, depth_neg;  // all ones where the value moves down
     int64_t x_sum, x_step;
     int64_t depth_sum, depth_step;
+};
+
+// The edge of the shaded writer: a third stepper carries the corner shade
+// down the edge exactly as the depth is carried.
+struct shade_edge : edge {
+    uint32_t shade, shade_neg;
+    int64_t shade_sum, shade_step;
 };
 
 // The upper end of an edge is its first vertex only when that lies
@@ -60,15 +69,25 @@ inline void set_up(edge &e, const zb_vertex &upper, const zb_vertex &lower, int6
     e.depth_sum = ds.acc + k * ds.step;
 }
 
+inline void set_up(shade_edge &e, const zb_vertex &upper, const zb_vertex &lower, int64_t first) {
+    set_up(static_cast<edge &>(e), upper, lower, first);
+    const zb_step ss = zb_step_start(int64_t{lower.shade} - upper.shade, int64_t{lower.y} - upper.y);
+    e.shade = static_cast<uint32_t>(upper.shade);
+    e.shade_neg = ss.negative ? ~0u : 0u;
+    e.shade_step = ss.step;
+    e.shade_sum = ss.acc + (std::max<int64_t>(e.top, first) - e.top + 1) * ss.step;
+}
+
 // Stable by x: crossings with equal x keep their edge order, which decides
 // which depth a one-pixel span takes and how the border merging pairs them.
-inline void sort_crossings(zb_crossing *c, int32_t n) {
+template <typename Crossing>
+inline void sort_crossings(Crossing *c, int32_t n) {
     if (n == 2) {
         if (c[0].x > c[1].x) std::swap(c[0], c[1]);
         return;
     }
     for (int32_t i = 1; i < n; ++i) {
-        const zb_crossing item = c[i];
+        const Crossing item = c[i];
         int32_t j = i;
         for (; j > 0 && c[j - 1].x > item.x; --j) c[j] = c[j - 1];
         c[j] = item;
@@ -77,6 +96,8 @@ inline void sort_crossings(zb_crossing *c, int32_t n) {
 
 // The three writers, each with its right end and its pixel.
 struct fill_writer {
+    using crossing = zb_crossing;
+    using edge_type = edge;
     static constexpr bool border = false;
     uint32_t fill;
     void span(int32_t *depth, uint32_t *color, int32_t width, const zb_crossing &l,
@@ -86,6 +107,8 @@ struct fill_writer {
 };
 
 struct border_writer {
+    using crossing = zb_crossing;
+    using edge_type = edge;
     static constexpr bool border = true;
     uint32_t fill, outline;
     void span(int32_t *depth, uint32_t *color, int32_t width, const zb_crossing &l,
@@ -97,6 +120,8 @@ struct border_writer {
 
 template <bool Border>
 struct mask_writer {
+    using crossing = zb_crossing;
+    using edge_type = edge;
     static constexpr bool border = Border;
     uint32_t fill, mask;
     void span(int32_t *depth, uint32_t *color, int32_t width, const zb_crossing &l,
@@ -106,11 +131,24 @@ struct mask_writer {
     }
 };
 
+// The shaded fill: as fill_writer, each pixel in colours[shade] with the
+// shade stepped across the span from the crossings' shades (span_writers.h).
+struct shade_writer {
+    using crossing = zb_shade_crossing;
+    using edge_type = shade_edge;
+    static constexpr bool border = false;
+    shade_lookup look;
+    void span(int32_t *depth, uint32_t *color, int32_t width, const zb_shade_crossing &l,
+              const zb_shade_crossing &r, int32_t) const {
+        write_shaded_span(depth, color, width, l, r, look);
+    }
+};
+
 // Fill pairing: crossings 0 and 1 form a span, 2 and 3 the next, ...; an
 // odd last crossing is left alone.
 template <typename Writer>
 inline void pair_fill(const Writer &w, int32_t *depth, uint32_t *color, int32_t width,
-                      const zb_crossing *c, int32_t n) {
+                      const typename Writer::crossing *c, int32_t n) {
     for (int32_t k = 0; k + 1 < n; k += 2) w.span(depth, color, width, c[k], c[k + 1], SPAN_INTERIOR);
 }
 
@@ -121,10 +159,10 @@ inline void pair_fill(const Writer &w, int32_t *depth, uint32_t *color, int32_t 
 // moving its right end one column on (on the merged copy only); the odd gaps
 // between are interior while inside, the inside flag turning at every
 // crossing of this row.
-template <typename Writer>
+template <typename Writer, typename Crossing>
 inline void merge_border(const Writer &w, int32_t *depth, uint32_t *color, int32_t width,
-                         const zb_crossing *current, int32_t n, const zb_crossing *previous,
-                         int32_t p_count, zb_crossing *merged) {
+                         const Crossing *current, int32_t n, const Crossing *previous,
+                         int32_t p_count, Crossing *merged) {
     int32_t m = 0, p = 0, c = 0;
     while (p < p_count || c < n) {
         if (c == n || (p < p_count && previous[p].x <= current[c].x)) {
@@ -137,8 +175,8 @@ inline void merge_border(const Writer &w, int32_t *depth, uint32_t *color, int32
     }
     int32_t inside = 0;
     for (int32_t e = 0; e + 1 < m; ++e) {
-        zb_crossing &left = merged[e];
-        zb_crossing &right = merged[e + 1];
+        Crossing &left = merged[e];
+        Crossing &right = merged[e + 1];
         if (left.current) inside ^= 1;
         if ((e & 1) == 0) {
             if (left.x == right.x) right.x = wadd(right.x, 1);
@@ -150,13 +188,25 @@ inline void merge_border(const Writer &w, int32_t *depth, uint32_t *color, int32
 }
 
 // A crossing of row y by edge e, and the advance to the next row.
-inline zb_crossing cross(edge &e) {
-    zb_crossing c;
+inline void cross_into(edge &e, zb_crossing &c) {
     c.x = static_cast<int32_t>(zb_step_moved(e.x, e.x_sum, e.x_neg));
     c.depth = static_cast<int32_t>(zb_step_moved(e.depth, e.depth_sum, e.depth_neg));
     c.current = 1;
     e.x_sum += e.x_step;
     e.depth_sum += e.depth_step;
+}
+
+inline void cross_into(shade_edge &e, zb_shade_crossing &c) {
+    cross_into(static_cast<edge &>(e), static_cast<zb_crossing &>(c));
+    c.shade = static_cast<int32_t>(zb_step_moved(e.shade, e.shade_sum, e.shade_neg));
+    e.shade_sum += e.shade_step;
+}
+
+template <typename Edge, typename Crossing = std::conditional_t<std::is_same_v<Edge, edge>,
+                                                                zb_crossing, zb_shade_crossing>>
+inline Crossing cross(Edge &e) {
+    Crossing c;
+    cross_into(e, c);
     return c;
 }
 
@@ -169,13 +219,13 @@ inline zb_crossing cross(edge &e) {
 // crossings are those of the general loop: of two with equal x the one of
 // the lower-numbered edge comes first, as the stable sort leaves them.
 template <typename Writer>
-void scan_triangle(zbuffer *zb, const zb_vertex *v, const Writer &w) {
+void scan_triangle(zbuffer *zb, const zb_vertex *v, const Writer &w, zb_rows rows) {
     const int32_t ymin = std::min(v[0].y, std::min(v[1].y, v[2].y));
     const int32_t ymax = std::max(v[0].y, std::max(v[1].y, v[2].y));
-    const int64_t first = std::max<int64_t>(ymin, 0);
-    const int64_t end = std::min<int64_t>(int64_t{ymax} - 1, int64_t{zb->height} - 1);
+    const int64_t first = std::max<int64_t>(ymin, rows.from);
+    const int64_t end = std::min<int64_t>(int64_t{ymax} - 1, int64_t{rows.to} - 1);
     if (first > end) return;
-    edge e[3];
+    typename Writer::edge_type e[3];
     int32_t upper_row[3];
     bool used[3];
     for (int32_t k = 0; k < 3; ++k) {
@@ -193,8 +243,8 @@ void scan_triangle(zbuffer *zb, const zb_vertex *v, const Writer &w) {
         int32_t *depth = zb->depth + from * width;
         uint32_t *color = zb->color + from * width;
         for (int64_t y = from; y < to; ++y, depth += width, color += width) {
-            const zb_crossing a = cross(e[i]);
-            const zb_crossing b = cross(e[j]);
+            const auto a = cross(e[i]);
+            const auto b = cross(e[j]);
             if (a.x > b.x)
                 w.span(depth, color, width, b, a, SPAN_INTERIOR);
             else
@@ -234,16 +284,35 @@ void scan_triangle(zbuffer *zb, const zb_vertex *v, const Writer &w) {
 // The engine's work tables for polygons of up to Cap vertices: one edge
 // and one crossing per vertex, the crossings of the row above and the
 // merged list for border merging.
-template <int32_t Cap>
+template <int32_t Cap, typename Writer>
 struct scan_work {
-    edge edges[Cap];
-    zb_crossing rows[2][Cap];
-    zb_crossing merged[2 * Cap];
+    typename Writer::edge_type edges[Cap];
+    typename Writer::crossing rows[2][Cap];
+    typename Writer::crossing merged[2 * Cap];
 };
 
-template <int32_t Cap, typename Writer>
+// The same tables for any number of vertices, in one block of the caller's
+// (zb_work_bytes of them): the edges, then both rows, then the merged list.
+template <typename Writer>
+struct scan_tables {
+    typename Writer::edge_type *edges;
+    typename Writer::crossing *rows[2];
+    typename Writer::crossing *merged;
+
+    template <int32_t Cap>
+    explicit scan_tables(scan_work<Cap, Writer> &w)
+        : edges(w.edges), rows{w.rows[0], w.rows[1]}, merged(w.merged) {}
+    scan_tables(void *block, int32_t cap) {
+        edges = static_cast<typename Writer::edge_type *>(block);
+        rows[0] = reinterpret_cast<typename Writer::crossing *>(edges + cap);
+        rows[1] = rows[0] + cap;
+        merged = rows[1] + cap;
+    }
+};
+
+template <typename Writer>
 void scan(zbuffer *zb, const zb_vertex *verts, int32_t count, const Writer &w,
-          scan_work<Cap> &work) {
+          const scan_tables<Writer> &work, zb_rows rows) {
     int32_t ymin = verts[0].y, ymax = verts[0].y;
     for (int32_t k = 1; k < count; ++k) {
         ymin = std::min(ymin, verts[k].y);
@@ -253,9 +322,9 @@ void scan(zbuffer *zb, const zb_vertex *verts, int32_t count, const Writer &w,
     // merging draws row ymax from the crossings of the row above, and row 0
     // from those of row -1, so it starts there when the polygon does.  The
     // rows drawn get exactly what a walk from ymin would give them.
-    const int64_t first = std::max<int64_t>(ymin, Writer::border ? -1 : 0);
+    const int64_t first = std::max<int64_t>(ymin, Writer::border ? int64_t{rows.from} - 1 : rows.from);
     const int64_t end =
-        std::min<int64_t>(Writer::border ? int64_t{ymax} : int64_t{ymax} - 1, int64_t{zb->height} - 1);
+        std::min<int64_t>(Writer::border ? int64_t{ymax} : int64_t{ymax} - 1, int64_t{rows.to} - 1);
     if (first > end) return;
 
     int32_t edges = 0;
@@ -269,24 +338,21 @@ void scan(zbuffer *zb, const zb_vertex *verts, int32_t count, const Writer &w,
     }
 
     const int32_t width = zb->width;
-    zb_crossing *current = work.rows[0];
-    zb_crossing *previous = work.rows[1];
+    auto *current = work.rows[0];
+    auto *previous = work.rows[1];
     int32_t p_count = 0;
     for (int64_t y = first; y <= end; ++y) {
         int32_t n = 0;
         for (int32_t i = 0; i < edges; ++i) {
-            edge &e = work.edges[i];
+            auto &e = work.edges[i];
             if (y < e.top || y >= e.bottom) continue;
-            zb_crossing &c = current[n++];
-            c.x = static_cast<int32_t>(zb_step_moved(e.x, e.x_sum, e.x_neg));
-            c.depth = static_cast<int32_t>(zb_step_moved(e.depth, e.depth_sum, e.depth_neg));
-            e.x_sum += e.x_step;
-            e.depth_sum += e.depth_step;
+            cross_into(e, current[n++]);
         }
         if (!Writer::border && n < 2) continue;
         sort_crossings(current, n);
-        // y lies in [-1, height) here; row -1 only hands its crossings on.
-        if (y >= 0) {
+        // y lies in [from - 1, to) here; row from - 1 only hands its
+        // crossings on.
+        if (y >= rows.from) {
             const int64_t row = y * width;
             int32_t *depth = zb->depth + row;
             uint32_t *color = zb->color + row;
@@ -306,27 +372,33 @@ void scan(zbuffer *zb, const zb_vertex *verts, int32_t count, const Writer &w,
 // of four vertices cut by all five planes has at most 16), in the calling
 // thread's own tables beyond (zb_work.h); a large polygon whose tables
 // cannot be allocated draws nothing.
+// A block handed in by the caller (work, for polygons of any size) is used
+// as it is.  The thread's tables are sized for the shaded writer's records,
+// the largest, so every writer fits them.
 template <typename Writer>
 inline void scan_with_tables(zbuffer *zb, const zb_vertex *verts, int32_t count,
-                             const Writer &w) {
-    if (count <= zb_stack_vertices) {
-        scan_work<zb_stack_vertices> work;
-        scan(zb, verts, count, w, work);
-    } else if (auto *work = zb_thread_tables<scan_work<zb_max_vertices>>(
+                             const Writer &w, zb_rows rows, void *block) {
+    if (block) {
+        scan(zb, verts, count, w, scan_tables<Writer>(block, count), rows);
+    } else if (count <= zb_stack_vertices) {
+        scan_work<zb_stack_vertices, Writer> work;
+        scan(zb, verts, count, w, scan_tables<Writer>(work), rows);
+    } else if (auto *tables = zb_thread_tables<scan_work<zb_max_vertices, shade_writer>>(
                    platform::thread_block::scan_tables)) {
-        scan(zb, verts, count, w, *work);
+        scan(zb, verts, count, w, scan_tables<Writer>(tables, zb_max_vertices), rows);
     }
 }
 
 // The engine and its triangle loop for the build's baseline instruction set.
 template <typename Writer>
-void scan_baseline(zbuffer *zb, const zb_vertex *verts, int32_t count, const Writer &w) {
-    scan_with_tables(zb, verts, count, w);
+void scan_baseline(zbuffer *zb, const zb_vertex *verts, int32_t count, const Writer &w,
+                   zb_rows rows, void *block) {
+    scan_with_tables(zb, verts, count, w, rows, block);
 }
 
 template <typename Writer>
-void triangle_baseline(zbuffer *zb, const zb_vertex *verts, const Writer &w) {
-    scan_triangle(zb, verts, w);
+void triangle_baseline(zbuffer *zb, const zb_vertex *verts, const Writer &w, zb_rows rows) {
+    scan_triangle(zb, verts, w, rows);
 }
 
 #if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
@@ -335,40 +407,67 @@ void triangle_baseline(zbuffer *zb, const zb_vertex *verts, const Writer &w) {
 // is inlined into them and so compiled for AVX2 as well.
 template <typename Writer>
 __attribute__((target("avx2"), flatten)) void scan_avx2(zbuffer *zb, const zb_vertex *verts,
-                                                         int32_t count, const Writer &w) {
-    scan_with_tables(zb, verts, count, w);
+                                                         int32_t count, const Writer &w,
+                                                         zb_rows rows, void *block) {
+    scan_with_tables(zb, verts, count, w, rows, block);
 }
 
 template <typename Writer>
 __attribute__((target("avx2"), flatten)) void triangle_avx2(zbuffer *zb, const zb_vertex *verts,
-                                                             const Writer &w) {
-    scan_triangle(zb, verts, w);
+                                                             const Writer &w, zb_rows rows) {
+    scan_triangle(zb, verts, w, rows);
 }
 #endif
 
+// rows: the window of rows drawn, within the surface; block: the caller's
+// tables, or null for the call's own (then at most zb_max_vertices).
 template <typename Writer>
-void draw(zbuffer *zb, const zb_vertex *verts, int32_t count, const Writer &w) {
-    if (!verts || count < 1 || count > zb_max_vertices || !zb_drawable(zb) || zb->width <= 0 ||
-        zb->height <= 0)
+void draw(zbuffer *zb, const zb_vertex *verts, int32_t count, const Writer &w, zb_rows rows,
+          void *block) {
+    if (!verts || count < 1 || (!block && count > zb_max_vertices) || !zb_drawable(zb) ||
+        zb->width <= 0 || zb->height <= 0)
         return;
+    rows.from = std::max(rows.from, 0);
+    rows.to = std::min(rows.to, zb->height);
+    if (rows.from >= rows.to) return;
     // Triangles with fill pairing take their own loop.
     const bool triangle = !Writer::border && count == 3;
 #if VV_AVX2_ENGINE
     if (zb_engine_isa() == zb_isa::avx2) {
         if (triangle)
-            triangle_avx2(zb, verts, w);
+            triangle_avx2(zb, verts, w, rows);
         else
-            scan_avx2(zb, verts, count, w);
+            scan_avx2(zb, verts, count, w, rows, block);
         return;
     }
 #endif
     if (triangle)
-        triangle_baseline(zb, verts, w);
+        triangle_baseline(zb, verts, w, rows);
     else
-        scan_baseline(zb, verts, count, w);
+        scan_baseline(zb, verts, count, w, rows, block);
+}
+
+template <typename Writer>
+void draw(zbuffer *zb, const zb_vertex *verts, int32_t count, const Writer &w) {
+    draw(zb, verts, count, w, zb_rows{0, INT32_MAX}, nullptr);
 }
 
 }  // namespace
+
+size_t zb_work_bytes(int32_t count) {
+    return static_cast<size_t>(count < 1 ? 1 : count) *
+           (sizeof(shade_edge) + 4 * sizeof(zb_shade_crossing));
+}
+
+void zb_fill_rows(zbuffer *zb, const zb_vertex *verts, int32_t count, uint32_t fill_color,
+                  zb_rows rows, void *work) {
+    draw(zb, verts, count, fill_writer{fill_color}, rows, work);
+}
+
+void zb_shade_rows(zbuffer *zb, const zb_vertex *verts, int32_t count, const shade_lookup &look,
+                   zb_rows rows, void *work) {
+    draw(zb, verts, count, shade_writer{look}, rows, work);
+}
 
 }  // namespace vv
 

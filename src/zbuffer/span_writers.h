@@ -112,4 +112,58 @@ inline void write_span(int32_t *depth, uint32_t *color, int32_t width, const zb_
         pixel(depth[x], color[x], static_cast<int32_t>(zb_step_moved(base, acc, negate)));
 }
 
+// The colours of a shaded span: a pixel of shade s is colours[s], s first
+// clamped to lo .. hi (the plate's own range: a corner shared with plates of
+// another range carries a mean that may lie outside it).
+struct shade_lookup {
+    const uint32_t *colours;
+    int32_t lo, hi;
+    uint32_t colour(int32_t s) const { return colours[s < lo ? lo : s > hi ? hi : s]; }
+};
+
+// The inclusive span of write_span with fill's nearer-wins test, every pixel
+// in the colour of its own shade: the shade is stepped from the left
+// crossing's to the right one's over the same width S as the depth, pixel j
+// carrying the values after j advances of both steppers (pixel 0 the left
+// crossing's own), so its depths are exactly those of the flat span.  The
+// sums are kept in 64 bits on every build.
+inline void write_shaded_span(int32_t *depth, uint32_t *color, int32_t width,
+                              const zb_shade_crossing &left, const zb_shade_crossing &right,
+                              const shade_lookup &look_of_caller) {
+    const shade_lookup look = look_of_caller;
+    if ((left.x < 0 && right.x < 0) || (left.x >= width && right.x >= width)) return;
+    const int64_t span = int64_t{right.x} - left.x;
+    if (span < 0) return;
+    const int32_t to = std::min(right.x, width - 1) + 1;
+    int32_t from = left.x;
+    int64_t j = 0;
+    if (left.x < 0) {
+        j = -int64_t{left.x};
+        from = 0;
+    } else {
+        if (from >= to) return;
+        if (left.depth < depth[from]) {
+            depth[from] = left.depth;
+            color[from] = look.colour(left.shade);
+        }
+        if (++from >= to) return;
+        j = 1;
+    }
+    const zb_step ds = zb_step_start(int64_t{right.depth} - left.depth, span);
+    const zb_step ss = zb_step_start(int64_t{right.shade} - left.shade, span);
+    const uint32_t d_base = static_cast<uint32_t>(left.depth);
+    const uint32_t s_base = static_cast<uint32_t>(left.shade);
+    const uint32_t d_neg = ds.negative ? ~0u : 0u;
+    const uint32_t s_neg = ss.negative ? ~0u : 0u;
+    int64_t d_acc = ds.acc + j * ds.step;
+    int64_t s_acc = ss.acc + j * ss.step;
+    for (int32_t x = from; x < to; ++x, d_acc += ds.step, s_acc += ss.step) {
+        const int32_t d = static_cast<int32_t>(zb_step_moved(d_base, d_acc, d_neg));
+        if (d < depth[x]) {
+            depth[x] = d;
+            color[x] = look.colour(static_cast<int32_t>(zb_step_moved(s_base, s_acc, s_neg)));
+        }
+    }
+}
+
 }  // namespace vv

@@ -23,4 +23,9 @@ struct zb_crossing {
     int32_t current;  // border merging: 1 of the row being drawn, 0 of the row above
 };
 
+// The crossing of the shaded writer: also the shade carried down the edge.
+struct zb_shade_crossing : zb_crossing {
+    int32_t shade;
+};
+
 }  // namespace vv

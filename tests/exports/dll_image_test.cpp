@@ -76,7 +76,10 @@ TEST(DllImage, CallsOnlyWhatTheClaimedWindowsHas) {
         "VirtualQuery", "WriteFile", "lstrcpyA", "lstrlenA", "SwitchToThread",
         "TlsAlloc", "TlsFree", "TlsSetValue", "GetCurrentThreadId", "IsProcessorFeaturePresent",
         "InterlockedCompareExchange", "InterlockedExchange", "InterlockedIncrement",
-        "InterlockedDecrement"};
+        "InterlockedDecrement",
+        // The frame engine's team (threads, events) and its stage clock.
+        "CreateThread", "CreateEventA", "SetEvent", "WaitForSingleObject", "GetSystemInfo",
+        "QueryPerformanceCounter", "QueryPerformanceFrequency"};
     const auto imports = imports_of(base);
     auto kernel32 = imports.find("KERNEL32.DLL");
     ASSERT_NE(kernel32, imports.end());

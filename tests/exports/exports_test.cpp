@@ -56,9 +56,19 @@ const std::set<std::string> platform_names = {};
 const std::set<std::string> platform_names = listed_names(VV_POSIX_EXPORTS_FILE);
 #endif
 
-TEST(Exports, TheListHoldsTheSeventyNinePublicFunctions) {
-    EXPECT_EQ(def_names.size(), 79u);
-    EXPECT_EQ(def_names, declared_names(VV_INCLUDE_DIR "/vivavoru61.h"));
+// The 79 operations of the main header, and the functions of the frame
+// header that the library defines so far (every one it lists is declared).
+TEST(Exports, TheListHoldsTheSeventyNineOperationsAndTheFrameFunctions) {
+    const std::set<std::string> operations = declared_names(VV_INCLUDE_DIR "/vivavoru61.h");
+    const std::set<std::string> frame = declared_names(VV_INCLUDE_DIR "/vivavoru61_frame.h");
+    EXPECT_EQ(operations.size(), 79u);
+    for (const std::string &name : operations) EXPECT_TRUE(def_names.count(name)) << name;
+    for (const std::string &name : def_names)
+        EXPECT_TRUE(operations.count(name) || frame.count(name)) << name << " is declared nowhere";
+    for (const char *name : {"vvf_version", "vvf_frame_create", "vvf_frame_destroy",
+                             "vvf_frame_draw", "vvf_frame_draw_dc", "vvf_frame_error",
+                             "vvf_frame_get_stats"})
+        EXPECT_TRUE(def_names.count(name)) << name;
 #if !defined(_WIN32)
     EXPECT_EQ(platform_names, declared_names(VV_INCLUDE_DIR "/vivavoru61_platform.h"));
 #endif

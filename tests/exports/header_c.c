@@ -1,6 +1,7 @@
 /* SPDX-License-Identifier: MIT */
-/* The public header compiles as plain C; this file is built as C. */
+/* The public headers compile as plain C; this file is built as C. */
 #include "vivavoru61.h"
+#include "vivavoru61_frame.h"
 #if !defined(_WIN32)
 #include "vivavoru61_platform.h"
 #endif

@@ -1,0 +1,422 @@
+// SPDX-License-Identifier: MIT
+// The frame into the z-buffer: the three jobs of frame_engine.h.
+#include <algorithm>
+#include <atomic>
+#include <cstdint>
+
+#include "draw/depth_range.h"
+#include "draw/shading.h"
+#include "frame/frame_engine.h"
+#include "internal/object_layout.h"
+#include "internal/record_io.h"
+#include "platform/clock.h"
+#include "scene/table_room.h"
+#include "view/transform.h"
+#include "view/view_setup.h"
+#include "zbuffer/zb_rows.h"
+#include "zbuffer/zb_scan.h"
+#include "zbuffer/zb_work.h"
+
+namespace vv {
+
+namespace {
+
+// A band list entry: the object, the next entry of the list (-1 at its end)
+// and, in the list of objects that span many bands, their first and last
+// band (packed as first << 16 | last; every_band for an object that needs a
+// cut, whose rows are known only once it is clipped).
+constexpr int32_t entry_words = 3;
+constexpr int32_t every_band = -1;
+
+// Objects spanning at most this many bands are listed in each of them; the
+// others once, in their member's list of wide objects, which every band
+// reads.  So each object takes at most two entries.
+constexpr int32_t listed_bands = 2;
+
+// Bands per member: more bands than members let a member that finishes
+// early take another, where a mesh covers only part of the window.
+constexpr int32_t bands_per_member = 4;
+
+struct frame_run {
+    vvf_frame *f;
+    displist *dl;
+    zbuffer *zb;
+    const frame_style *st;
+    point_view pts;
+    unsigned char *objects_base;
+    int32_t points, objects, room;
+    int32_t height;
+    int32_t bands = 1, band_rows = 1;
+    bool cull, two_sided, smooth, vectors, banded;
+    bool keys = false;  // the device context's frame: depth keys formed too
+    std::atomic<int32_t> next_band{0};
+
+    frame_run(vvf_frame *frame, displist *d, const frame_style *style)
+        : f(frame), dl(d), zb(d->zbuffer), st(style), pts(d) {}
+
+    // Member m's share of n items.
+    void share(int32_t n, int32_t m, int32_t &from, int32_t &to) const {
+        from = static_cast<int32_t>(int64_t{n} * m / f->members);
+        to = static_cast<int32_t>(int64_t{n} * (m + 1) / f->members);
+    }
+    int32_t *head(int32_t m, int32_t b) const { return &f->heads[2 * (size_t(m) * (bands + 1) + b)]; }
+};
+
+void points_job(void *context, int32_t m) {
+    auto &run = *static_cast<frame_run *>(context);
+    int32_t from, to;
+    run.share(run.points, m, from, to);
+    transform_range(run.dl, from, to);
+    // point_reset_shade, on the same range.
+    for (point_rec *p = run.dl->points + from, *end = run.dl->points + to; p < end; ++p) {
+        p->shade_sum = 0;
+        p->shade_count = 0;
+    }
+}
+
+// Appends object i to member m's list of band b (b == bands: the wide list).
+void list_in(frame_run &run, int32_t m, int32_t b, int32_t i, int32_t span, int32_t &cursor) {
+    int32_t *entry = &run.f->links[size_t(entry_words) * size_t(cursor)];
+    entry[0] = i;
+    entry[1] = -1;
+    entry[2] = span;
+    int32_t *h = run.head(m, b);
+    if (h[0] < 0)
+        h[0] = cursor;
+    else
+        run.f->links[size_t(entry_words) * size_t(h[1]) + 1] = cursor;
+    h[1] = cursor++;
+}
+
+// The rows an object's clipped outline can touch, from its points alone:
+// false when clipping leaves nothing (a count or index the clipping refuses,
+// every point beyond one plane); cut when some point lies outside, so that
+// only the clipping knows the rows.  Otherwise the clipped outline is the
+// points' own screen positions: a polygon fills rows ymin .. ymax - 1, a
+// line covers ymin .. ymax.
+bool rows_of(const frame_run &run, const void *rec, bool plate, int32_t &low, int32_t &high,
+             bool &cut) {
+    int32_t n = 2;
+    if (plate) {
+        n = load_i32(rec, obj::vertex_count);
+        if (n <= 0 || n > run.room) return false;
+    } else if (run.dl->object_size < static_cast<int32_t>(obj::vector_size)) {
+        return false;
+    }
+    uint32_t all = ~0u, any = 0;
+    int32_t ymin = INT32_MAX, ymax = INT32_MIN;
+    for (int32_t k = 0; k < n; ++k) {
+        const size_t at = plate ? obj::vertex_index + 4 * size_t(k) : k ? obj::to_index : obj::from_index;
+        const point_rec *p = run.pts.named(load_i32(rec, at));
+        if (!p) return false;
+        all &= static_cast<uint32_t>(p->outcode);
+        any |= static_cast<uint32_t>(p->outcode);
+        ymin = std::min(ymin, p->sy);
+        ymax = std::max(ymax, p->sy);
+    }
+    if (all != 0) return false;
+    cut = any != 0;
+    low = ymin;
+    high = plate && ymax > INT32_MIN ? ymax - 1 : ymax;
+    return true;
+}
+
+void list_object(frame_run &run, int32_t m, int32_t i, const void *rec, bool plate,
+                 int32_t &cursor) {
+    int32_t low, high;
+    bool cut = false;
+    if (!rows_of(run, rec, plate, low, high, cut)) return;
+    frame_member &me = run.f->member[m];
+    if (cut) {
+        list_in(run, m, run.bands, i, every_band, cursor);
+        return;
+    }
+    // Counted here: the clipping gives its points back as they are.
+    ++(plate ? me.plates_drawn : me.vectors_drawn);
+    low = std::max(low, 0);
+    high = std::min(high, run.height - 1);
+    if (low > high) return;
+    const int32_t first = low / run.band_rows, last = high / run.band_rows;
+    if (last - first < listed_bands) {
+        for (int32_t b = first; b <= last; ++b) list_in(run, m, b, i, 0, cursor);
+    } else {
+        list_in(run, m, run.bands, i, first << 16 | last, cursor);
+    }
+}
+
+void plates_job(void *context, int32_t m) {
+    auto &run = *static_cast<frame_run *>(context);
+    int32_t from, to;
+    run.share(run.objects, m, from, to);
+    frame_member &me = run.f->member[m];
+    me.plates_drawn = me.vectors_drawn = 0;
+    me.largest = 0;
+    me.plates = 0;
+    if (run.keys) set_depth_range(run.dl, from, to);
+    int32_t cursor = listed_bands * from;
+    if (run.banded)
+        for (int32_t b = 0; b <= run.bands; ++b) run.head(m, b)[0] = -1;
+    const size_t size = run.dl->object_size;
+    const bool shared = run.f->members > 1;
+    for (int32_t i = from; i < to; ++i) {
+        void *rec = run.objects_base + size * size_t(i);
+        uint8_t state = object_skipped;
+        const uint16_t kind = load_u16(rec, obj::kind);
+        if (kind == OBJ_PLATE) {
+            ++me.plates;
+            const bool front = displist_IsVisible(run.dl, rec) != 0;
+            if (front || !run.cull) {
+                const int32_t r = run.st->range_of(load_i32(rec, obj::value1));
+                shade_plate(run.dl, run.pts, rec, run.st->first(r), run.st->count(r),
+                            !front && run.two_sided, shared);
+                state = front ? object_front : object_back;
+                const int32_t n = load_i32(rec, obj::vertex_count);
+                if (n <= run.room) me.largest = std::max(me.largest, n);
+                if (run.banded) list_object(run, m, i, rec, true, cursor);
+            }
+        } else if (kind == OBJ_VECTOR && run.vectors) {
+            state = object_vector;
+            if (run.banded) list_object(run, m, i, rec, false, cursor);
+        }
+        run.f->state[size_t(i)] = state;
+    }
+}
+
+// Object i clipped and drawn on the rows; the number of clipped vertices.
+int32_t draw_object(const frame_run &run, frame_member &me, int32_t i, zb_rows rows) {
+    const void *rec = run.objects_base + size_t(run.dl->object_size) * size_t(i);
+    clip_vertex *v = me.clipped.data();
+    const uint8_t state = run.f->state[size_t(i)];
+    if (state == object_vector) {
+        const int32_t n = disp_clip_vector_slow(run.dl, rec, v, nullptr);
+        if (n > 0)
+            zb_line_rows(run.zb, v, n, run.st->vector_colour(load_i32(rec, obj::value1)), 0, rows);
+        return n;
+    }
+    const int32_t n = disp_clip_plate_slow(run.dl, rec, v, nullptr);
+    if (n <= 0) return n;
+    const shade_lookup look = run.st->lookup(load_i32(rec, obj::value1));
+    void *tables = n > zb_stack_vertices ? me.tables.data() : nullptr;
+    if (run.smooth)
+        zb_shade_rows(run.zb, v, n, look, rows, tables);
+    else
+        zb_fill_rows(run.zb, v, n, look.colour(load_i32(rec, obj::shade)), rows, tables);
+    return n;
+}
+
+void clear_rows(zbuffer *zb, int32_t from, int32_t to) {
+    const size_t begin = size_t(from) * size_t(zb->width), end = size_t(to) * size_t(zb->width);
+    std::fill(zb->color + begin, zb->color + end, zb->background);
+    std::fill(zb->depth + begin, zb->depth + end, int32_t{ZB_EMPTY_DEPTH});
+}
+
+void bands_job(void *context, int32_t m) {
+    auto &run = *static_cast<frame_run *>(context);
+    frame_member &me = run.f->member[m];
+    const int32_t *links = run.f->links.data();
+    for (;;) {
+        const int32_t b = run.next_band.fetch_add(1, std::memory_order_relaxed);
+        if (b >= run.bands) break;
+        const zb_rows rows{b * run.band_rows, std::min(run.height, (b + 1) * run.band_rows)};
+        clear_rows(run.zb, rows.from, rows.to);
+        // Each member's band list and wide list are in table order, and the
+        // members' ranges follow each other: merged, they give the objects
+        // of the band in table order.
+        for (int32_t t = 0; t < run.f->members; ++t) {
+            int32_t own = run.head(t, b)[0], wide = run.head(t, run.bands)[0];
+            while (own >= 0 || wide >= 0) {
+                const int32_t *e;
+                if (wide < 0 || (own >= 0 && links[entry_words * own] < links[entry_words * wide])) {
+                    e = links + entry_words * own;
+                    own = e[1];
+                } else {
+                    e = links + entry_words * wide;
+                    wide = e[1];
+                    if (e[2] != every_band && (b < (e[2] >> 16) || b > (e[2] & 0xFFFF))) continue;
+                }
+                const int32_t n = draw_object(run, me, e[0], rows);
+                if (e[2] == every_band && b == 0 && n > 0)
+                    ++(run.f->state[size_t(e[0])] == object_vector ? me.vectors_drawn
+                                                                   : me.plates_drawn);
+            }
+        }
+    }
+}
+
+// The members' buffers for the largest plate of the frame.
+bool reserve_members(vvf_frame *f) {
+    int32_t largest = 4;
+    for (int32_t m = 0; m < f->members; ++m) largest = std::max(largest, f->member[m].largest);
+    const size_t verts = 4 * size_t(largest);
+    for (int32_t m = 0; m < f->members; ++m)
+        if (!f->member[m].clipped.reserve(verts) ||
+            !f->member[m].tables.reserve(zb_work_bytes(static_cast<int32_t>(verts))))
+            return false;
+    return true;
+}
+
+void run_job(vvf_frame *f, platform::team_job job, frame_run &run) {
+    if (f->team)
+        platform::team_run(f->team, job, &run);
+    else
+        job(&run, 0);
+}
+
+}  // namespace
+
+int32_t draw_zbuffer_frame(vvf_frame *f, displist *dl, const frame_style &st) {
+    const double t0 = platform::clock_ms();
+    zbuffer *zb = dl->zbuffer;
+    frame_run run(f, dl, &st);
+    const uint32_t flags = st.s.flags;
+    run.cull = flags & VVF_CULL_BACK;
+    run.two_sided = flags & VVF_TWO_SIDED;
+    run.smooth = flags & VVF_SMOOTH;
+    run.vectors = !(flags & VVF_NO_VECTORS);
+    run.points = transform_count(dl);
+    run.objects = dl->objects && dl->object_size >= static_cast<int32_t>(obj::header_size)
+                      ? table_room(dl->objects).records(dl->object_count, dl->object_size)
+                      : 0;
+    run.objects_base = static_cast<unsigned char *>(dl->objects);
+    run.room = (int32_t{dl->object_size} - static_cast<int32_t>(obj::vertex_index)) / 4;
+    run.height = dl->height;
+    run.banded = f->members > 1;
+    if (run.banded) {
+        run.bands = std::min(run.height, bands_per_member * f->members);
+        run.band_rows = (run.height + run.bands - 1) / run.bands;
+        run.bands = (run.height + run.band_rows - 1) / run.band_rows;
+    }
+    if (!f->state.reserve(size_t(run.objects) + 1) ||
+        (run.banded && (!f->links.reserve(size_t(entry_words) * listed_bands * size_t(run.objects) + 1) ||
+                        !f->heads.reserve(2 * size_t(f->members) * size_t(run.bands + 1))))) {
+        f->error = "memory is short";
+        return -1;
+    }
+
+    derive_view(dl);
+    zb->width = dl->width;
+    zb->height = dl->height;
+    const double t1 = platform::clock_ms();
+    run_job(f, points_job, run);
+    const double t2 = platform::clock_ms();
+    run_job(f, plates_job, run);
+    if (!reserve_members(f)) {
+        f->error = "memory is short";
+        zbuffer_reset(zb);
+        return -1;
+    }
+    f->stats.plates = 0;
+    for (int32_t m = 0; m < f->members; ++m) f->stats.plates += f->member[m].plates;
+    const double t3 = platform::clock_ms();
+
+    int32_t plates = 0, vectors = 0;
+    if (run.banded) {
+        run_job(f, bands_job, run);
+        for (int32_t m = 0; m < f->members; ++m) {
+            plates += f->member[m].plates_drawn;
+            vectors += f->member[m].vectors_drawn;
+        }
+    } else {
+        zbuffer_reset(zb);
+        const zb_rows rows{0, run.height};
+        for (int32_t i = 0; i < run.objects; ++i) {
+            const uint8_t state = f->state[size_t(i)];
+            if (state == object_skipped) continue;
+            if (draw_object(run, f->member[0], i, rows) > 0) ++(state == object_vector ? vectors : plates);
+        }
+    }
+    const double t4 = platform::clock_ms();
+    f->stats.points = run.points;
+    f->stats.plates_drawn = plates;
+    f->stats.vectors_drawn = vectors;
+    f->stats.threads = f->members;
+    f->stats.ms_setup = t1 - t0;
+    f->stats.ms_transform = t2 - t1;
+    f->stats.ms_shade = t3 - t2;
+    f->stats.ms_draw = t4 - t3;
+    f->stats.ms_total = t4 - t0;
+    return plates;
+}
+
+namespace {
+
+// 0x00RRGGBB as a COLORREF, 0x00BBGGRR.
+uint32_t colorref(uint32_t rgb) { return (rgb & 0xFF) << 16 | (rgb & 0xFF00) | (rgb >> 16 & 0xFF); }
+
+}  // namespace
+
+int32_t draw_dc_frame(vvf_frame *f, displist *dl, vv_dc dc, const frame_style &st) {
+    const double t0 = platform::clock_ms();
+    frame_run run(f, dl, &st);
+    run.cull = true;
+    run.two_sided = false;
+    run.smooth = false;
+    run.vectors = !(st.s.flags & VVF_NO_VECTORS);
+    run.keys = true;
+    run.banded = false;
+    run.points = transform_count(dl);
+    run.objects = depth_key_count(dl);
+    if (!dl->points) run.objects = 0;
+    run.objects_base = static_cast<unsigned char *>(dl->objects);
+    run.room = (int32_t{dl->object_size} - static_cast<int32_t>(obj::vertex_index)) / 4;
+    run.height = dl->height;
+    if (!f->state.reserve(size_t(run.objects) + 1) || !f->order.reserve(size_t(run.objects) + 1)) {
+        f->error = "memory is short";
+        return -1;
+    }
+    derive_view(dl);
+    const double t1 = platform::clock_ms();
+    run_job(f, points_job, run);
+    const double t2 = platform::clock_ms();
+    run_job(f, plates_job, run);
+    if (!reserve_members(f)) {
+        f->error = "memory is short";
+        return -1;
+    }
+    f->stats.plates = 0;
+    for (int32_t m = 0; m < f->members; ++m) f->stats.plates += f->member[m].plates;
+    // Painter's order: larger depth keys are farther and go first, ties in
+    // table order; one sort of keys made so that ascending order is that.
+    int32_t listed = 0;
+    for (int32_t i = 0; i < run.objects; ++i) {
+        const uint8_t state = f->state[size_t(i)];
+        if (state != object_front && state != object_vector) continue;
+        const int32_t key = load_i32(run.objects_base + size_t(dl->object_size) * size_t(i), obj::depth_key);
+        const uint32_t farther_first = ~(static_cast<uint32_t>(key) ^ 0x80000000u);
+        f->order[size_t(listed++)] = uint64_t{farther_first} << 32 | static_cast<uint32_t>(i);
+    }
+    const double t3 = platform::clock_ms();
+    std::sort(f->order.data(), f->order.data() + listed);
+    auto *points = reinterpret_cast<clip_point *>(f->member[0].clipped.data());
+    int32_t plates = 0, vectors = 0;
+    for (int32_t k = 0; k < listed; ++k) {
+        const int32_t i = static_cast<int32_t>(f->order[size_t(k)] & 0xFFFFFFFFu);
+        const void *rec = run.objects_base + size_t(dl->object_size) * size_t(i);
+        if (f->state[size_t(i)] == object_vector) {
+            // A two-corner plate outlined with the context's pen is the line.
+            const int32_t n = disp_clip_vector(dl, rec, points, nullptr);
+            if (n < 1) continue;
+            displist_draw_plate(dc, points, n, colorref(st.vector_colour(load_i32(rec, obj::value1))), 1);
+            ++vectors;
+            continue;
+        }
+        const int32_t n = disp_clip_plate(dl, rec, points, nullptr);
+        if (n < 1) continue;
+        const shade_lookup look = st.lookup(load_i32(rec, obj::value1));
+        displist_draw_plate(dc, points, n, colorref(look.colour(load_i32(rec, obj::shade))), 0);
+        ++plates;
+    }
+    const double t4 = platform::clock_ms();
+    f->stats.points = run.points;
+    f->stats.plates_drawn = plates;
+    f->stats.vectors_drawn = vectors;
+    f->stats.threads = f->members;
+    f->stats.ms_setup = t1 - t0;
+    f->stats.ms_transform = t2 - t1;
+    f->stats.ms_shade = t3 - t2;
+    f->stats.ms_draw = t4 - t3;
+    f->stats.ms_total = t4 - t0;
+    return plates;
+}
+
+}  // namespace vv
