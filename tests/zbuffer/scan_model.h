@@ -39,10 +39,15 @@ struct zb_edge {
     int32_t y_end = 0;  // row of the lower end
     int32_t x = 0;      // current crossing
     int32_t depth = 0;
-    zb_step x_step{}, depth_step{};
+    int32_t shade = 0;  // the shaded writer's third value, stepped like the depth
+    zb_step x_step{}, depth_step{}, shade_step{};
 };
 
-enum class writer { fill, border, mask };
+// The shaded fill steps a shade per vertex like the depth and writes
+// colours[shade] (clamped to lo .. hi) where fill writes its one colour.
+enum class writer { fill, border, mask, shaded };
+
+using crossing = vv::zb_shade_crossing;
 
 inline void start_edge(const zb_vertex &upper, const zb_vertex &lower, zb_edge &edge) {
     const int64_t rows = int64_t{lower.y} - upper.y;
@@ -51,6 +56,8 @@ inline void start_edge(const zb_vertex &upper, const zb_vertex &lower, zb_edge &
     edge.y_end = lower.y;
     edge.x_step = vv::zb_step_start(int64_t{lower.x} - upper.x, rows);
     edge.depth_step = vv::zb_step_start(int64_t{lower.depth} - upper.depth, rows);
+    edge.shade = upper.shade;
+    edge.shade_step = vv::zb_step_start(int64_t{lower.shade} - upper.shade, rows);
     edge.state = EDGE_ACTIVE;
 }
 
@@ -66,6 +73,7 @@ inline bool edge_advance(int64_t y, const zb_vertex &upper, const zb_vertex &low
     if (edge.state != EDGE_ACTIVE) return false;
     vv::zb_step_advance(edge.x_step, edge.x);
     vv::zb_step_advance(edge.depth_step, edge.depth);
+    vv::zb_step_advance(edge.shade_step, edge.shade);
     return true;
 }
 
@@ -74,10 +82,20 @@ struct model {
     writer kind;
     uint32_t fill, extra;  // extra: the border colour or the mask
 
-    void pixel(int64_t cell, int32_t d, int32_t mode) {
+    // The shaded writer's colours and the rows drawn (all by default).
+    const uint32_t *colours = nullptr;
+    int32_t lo = 0, hi = 0;
+    int32_t row_from = INT32_MIN, row_to = INT32_MAX;
+
+    void pixel(int64_t cell, int32_t d, int32_t mode, int32_t shade = 0) {
         int32_t &zd = zb->depth[cell];
         uint32_t &zc = zb->color[cell];
-        if (kind == writer::mask) {
+        if (kind == writer::shaded) {
+            if (d < zd) {
+                zd = d;
+                zc = colours[std::clamp(shade, lo, hi)];
+            }
+        } else if (kind == writer::mask) {
             if (d > zd) {
                 zd = d;
                 zc = (zc & extra) | (mode == SPAN_BORDER ? 0u : fill);
@@ -88,32 +106,35 @@ struct model {
         }
     }
 
-    void span(int32_t y, const zb_crossing &l, const zb_crossing &r, int32_t mode) {
+    void span(int32_t y, const crossing &l, const crossing &r, int32_t mode) {
         const int32_t width = zb->width;
-        if (y < 0 || y >= zb->height) return;
+        if (y < 0 || y >= zb->height || y < row_from || y >= row_to) return;
         if ((l.x < 0 && r.x < 0) || (l.x >= width && r.x >= width)) return;
         const int64_t s = int64_t{r.x} - l.x;
         if (s < 0) return;
-        const int64_t last = kind == writer::fill ? std::min(r.x, width - 1)
-                                                  : int64_t{std::min(r.x, width)} - 1;
+        const bool inclusive = kind == writer::fill || kind == writer::shaded;
+        const int64_t last = inclusive ? std::min(r.x, width - 1) : int64_t{std::min(r.x, width)} - 1;
         zb_step st = vv::zb_step_start(int64_t{r.depth} - l.depth, s);
-        int32_t d = l.depth;
+        zb_step ss = vv::zb_step_start(int64_t{r.shade} - l.shade, s);
+        int32_t d = l.depth, sh = l.shade;
         int64_t x = l.x;
         if (x < 0) {
             st.acc += -x * st.step;
             vv::zb_step_carry(st, d);
+            ss.acc += -x * ss.step;
+            vv::zb_step_carry(ss, sh);
             x = 0;
         }
         for (; x <= last; ++x) {
-            pixel(int64_t{y} * width + x, d, mode);
+            pixel(int64_t{y} * width + x, d, mode, sh);
             vv::zb_step_advance(st, d);
+            vv::zb_step_advance(ss, sh);
         }
     }
 
     void polygon(const zb_vertex *v, int32_t n) {
-        if (!v || n < 1 || n > vv::zb_max_vertices || !zb || zb->width <= 0 || zb->height <= 0)
-            return;
-        const bool border = kind != writer::fill && merge;
+        if (!v || n < 1 || !zb || zb->width <= 0 || zb->height <= 0) return;
+        const bool border = kind != writer::fill && kind != writer::shaded && merge;
         int32_t ymin = v[0].y, ymax = v[0].y;
         for (int32_t k = 1; k < n; ++k) ymin = std::min(ymin, v[k].y), ymax = std::max(ymax, v[k].y);
         const int64_t last = border ? int64_t{ymax} : int64_t{ymax} - 1;
@@ -139,16 +160,17 @@ struct model {
             start_edge(*up, *lo, edges[k]);
             vv::zb_step_skip(edges[k].x_step, edges[k].x, first - up->y);
             vv::zb_step_skip(edges[k].depth_step, edges[k].depth, first - up->y);
+            vv::zb_step_skip(edges[k].shade_step, edges[k].shade, first - up->y);
         }
-        std::vector<zb_crossing> previous;
+        std::vector<crossing> previous;
         for (int64_t y = first; y <= end; ++y) {
-            std::vector<zb_crossing> current;
+            std::vector<crossing> current;
             for (int32_t k = 0; k < n; ++k) {
                 if (edges[k].state == EDGE_DONE) continue;
                 const zb_vertex *up, *lo;
                 ends(k, up, lo);
                 if (edge_advance(y, *up, *lo, edges[k]))
-                    current.push_back({edges[k].x, edges[k].depth, 1});
+                    current.push_back({{edges[k].x, edges[k].depth, 1}, edges[k].shade});
             }
             // The bubble sort: passes that swap neighbours with the left x
             // strictly greater, until a pass swaps nothing.
@@ -166,11 +188,11 @@ struct model {
                     span(row, current[k], current[k + 1], SPAN_INTERIOR);
                 continue;
             }
-            std::vector<zb_crossing> merged;
+            std::vector<crossing> merged;
             size_t p = 0, c = 0;
             while (p < previous.size() || c < current.size()) {
                 if (c == current.size() || (p < previous.size() && previous[p].x <= current[c].x))
-                    merged.push_back({previous[p].x, previous[p].depth, 0}), ++p;
+                    merged.push_back({{previous[p].x, previous[p].depth, 0}, previous[p].shade}), ++p;
                 else
                     merged.push_back(current[c++]);
             }
@@ -191,16 +213,21 @@ struct model {
     bool merge = true;  // border and mask: border merging (mask with border nonzero)
 };
 
-// The model's drawing of one call of each polygon operation.
+// The model's drawing of one call of each polygon operation.  The library
+// refuses more than zb_max_vertices vertices; the model draws any number
+// (the frame engine's tables take them).
 inline void poly(zbuffer *zb, const zb_vertex *v, int32_t n, uint32_t fill) {
+    if (n > vv::zb_max_vertices) return;
     model{zb, writer::fill, fill, 0}.polygon(v, n);
 }
 inline void poly_border(zbuffer *zb, const zb_vertex *v, int32_t n, uint32_t fill,
                         uint32_t outline) {
+    if (n > vv::zb_max_vertices) return;
     model{zb, writer::border, fill, outline}.polygon(v, n);
 }
 inline void poly_mask(zbuffer *zb, const zb_vertex *v, int32_t n, uint32_t fill, int32_t border,
                       uint32_t mask) {
+    if (n > vv::zb_max_vertices) return;
     model m{zb, writer::mask, fill, mask};
     m.merge = border != 0;
     m.polygon(v, n);

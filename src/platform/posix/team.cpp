@@ -35,8 +35,11 @@ void *worker_main(void *arg) {
     team *t = s->t;
     const int32_t member = s->member;
     std::free(s);
+    // Jobs are counted from the team's creation, not from when this thread
+    // first takes the lock: a job handed out before that is still this
+    // thread's to run.
+    uint32_t seen = 0;
     pthread_mutex_lock(&t->lock);
-    uint32_t seen = t->generation;
     for (;;) {
         while (t->generation == seen && !t->quit) pthread_cond_wait(&t->go, &t->lock);
         if (t->quit) break;
