@@ -220,75 +220,305 @@ VV_API int32_t VV_CALL vvf_frame_get_stats(const vvf_frame *f, vvf_stats *out);
 
 /* Mesh flags. */
 #define VVF_MESH_Z_UP         0x0001u /* the file's z is up (else its y)     */
-#define VVF_MESH_CLOCKWISE    0x0002u /* fronts wind clockwise (else counter-clockwise, as mesh files do) */
+#define VVF_MESH_CLOCKWISE    0x0002u /* fronts wind clockwise (else counter-
+                                         clockwise, as mesh files do)        */
 #define VVF_MESH_KEEP_WINDING 0x0004u /* an inside-out closed mesh stays so  */
+#define VVF_MESH_NO_SPLIT     0x0008u /* one point per world position        */
 
-/* A mesh as float vertex and index arrays. */
+/* An index of vvf_mesh.faces that ends a face early (see vvf_mesh). */
+#define VVF_NO_INDEX 0xffffffffu
+
+/* The most vertices and the most faces of a mesh, and the largest radius. */
+#define VVF_MESH_MAX_COUNT  (1 << 28)
+#define VVF_MESH_MAX_RADIUS (1 << 20)
+
+/* The radius of a mesh whose vvf_mesh.radius is 0. */
+#define VVF_MESH_RADIUS 65536
+
+/* The crease angle that a crease_degrees of 0 stands for. */
+#define VVF_CREASE_DEGREES 30
+
+/* vvf_mesh_info.error: why vvf_mesh_load refused a mesh. */
+#define VVF_MESH_OK              0
+#define VVF_MESH_BAD_ARGUMENT    1 /* a null, or a count or setting out of
+                                      range, or dl not empty               */
+#define VVF_MESH_BAD_INDEX       2 /* a face names no vertex of the table  */
+#define VVF_MESH_NOT_FINITE      3 /* a vertex has no finite position      */
+#define VVF_MESH_NO_EXTENT       4 /* all vertices lie on one point        */
+#define VVF_MESH_NOTHING_TO_DRAW 5 /* every face collapses onto one point  */
+#define VVF_MESH_NO_MEMORY       6
+
+/* A mesh as float vertex and index arrays.  Every face has `corners`
+ * indices into the vertex table: 2 (a line), 3 (a triangle) or 4 (a
+ * quadrilateral, drawn as the two triangles of the fan from its first
+ * corner).  In faces of 3 or 4 indices, trailing VVF_NO_INDEX entries make a
+ * face smaller, so that the triangles and lines of one file keep their order
+ * in one array: {a, b, c, VVF_NO_INDEX} is a triangle and
+ * {a, b, VVF_NO_INDEX, VVF_NO_INDEX} a line.  A zeroed record with its
+ * arrays, counts and corners set is a y-up mesh with counter-clockwise
+ * fronts, one colour (value1 0), split at creases beyond VVF_CREASE_DEGREES
+ * and scaled to VVF_MESH_RADIUS. */
 typedef struct vvf_mesh {
     const float *positions;    /* vertex_count x (x, y, z), file units      */
-    int32_t vertex_count;
+    int32_t vertex_count;      /* 1 .. VVF_MESH_MAX_COUNT                   */
+    int32_t corners;           /* indices per face: 2, 3 or 4               */
     const uint32_t *faces;     /* face_count x corners vertex indices       */
-    int32_t face_count;
-    int32_t corners;           /* 3 or 4                                    */
+    int32_t face_count;        /* 1 .. VVF_MESH_MAX_COUNT                   */
     const int32_t *face_values;/* optional: value1 per face (its colour)    */
-    const uint32_t *lines;     /* optional: line_count x 2 vertex indices   */
-    int32_t line_count;
     uint32_t flags;            /* VVF_MESH_*                                */
-    float crease_degrees;      /* points split where faces meet more sharply */
-    int32_t radius;            /* bounding sphere, world units; 0: 65536    */
+    float crease_degrees;      /* 0 .. 180, see vvf_mesh_load; 0 means
+                                  VVF_CREASE_DEGREES                        */
+    int32_t radius;            /* world units, 0 .. VVF_MESH_MAX_RADIUS;
+                                  0 means VVF_MESH_RADIUS                   */
 } vvf_mesh;
 
-/* What vvf_mesh_load made, in file units. */
+/* What vvf_mesh_load made.  Lengths are in file units, in the library's
+ * axes (x right, y away, z up: a y-up file's (x, y, z) is (x, -z, y)). */
 typedef struct vvf_mesh_info {
-    int32_t points, plates, vectors;
+    int32_t error;             /* VVF_MESH_OK, or why the load was refused  */
+    int32_t points;            /* point records                             */
+    int32_t split_points;      /* of them, the copies made by splitting     */
+    int32_t plates;
+    int32_t vectors;
+    int32_t skipped;           /* faces and triangles with two corners on
+                                  one world point, left out                 */
     int32_t turned;            /* 1: closed and inside out, turned outward  */
-    float low[3], high[3];     /* bounding box of the used vertices         */
+    int32_t closed;            /* 1: the triangles bound a solid (below), so
+                                  no back face shows: culling them is free  */
+    float low[3], high[3];     /* bounding box of the vertices              */
     float centre[3];           /* the point at world (0, 0, 0)              */
-    float extent;              /* bounding sphere radius                    */
+    float scale;               /* world units per file unit                 */
+    double extent;             /* bounding sphere radius about the centre   */
 } vvf_mesh_info;
 
-/* Fills the empty display list dl from the mesh: centred on the world origin
- * and scaled to the bounding sphere of `radius`, in the library's axes (z
- * up), fronts clockwise, value1 of each plate its face value.  Returns the
- * number of plates, or -1 with dl unchanged. */
+/* Fills the empty display list dl (point_count and object_count 0) from the
+ * mesh and returns the number of plates, or -1 with dl unchanged and the
+ * reason in info->error.  info may be null; when it is not, it is written
+ * on success and on failure (zeroes beside the error).
+ *
+ * Placing.  The centre of the bounding box of all vertices (each half of
+ * low and high added in float) becomes the world origin and the bounding
+ * sphere about it (its radius, the extent, measured in double) gets
+ * `radius` world units: dl->scale is radius / extent as a float and the
+ * origin is set with displist_set_origin, so that displist_real_to_int
+ * turns every vertex into its world point.  The extent is measured over all
+ * vertices, also those no face uses.
+ *
+ * Points.  Vertices at the same world point are one point, numbered in the
+ * order their first vertex appears.  Unless VVF_MESH_NO_SPLIT is set, a
+ * point is then split so that only faces that meet along a side with the
+ * same value1 and normals at most crease_degrees apart (the face normals
+ * of the world points; 180 joins every such pair) share it, which keeps smooth shading from bleeding
+ * across a crease or a colour border: each group of faces round the point
+ * that such sides join gets a point of its own.  The group of the point's
+ * first face keeps the point's number; the other copies follow all points,
+ * in the order of the faces that first use them.  A side shared by three
+ * or more faces joins none.  Split points lie on the same world position,
+ * so a flat frame draws exactly what it draws without splitting.
+ *
+ * Plates and vectors.  In face order, a line becomes a vector and every
+ * triangle a plate of three corners, value1 the face's value (0 without
+ * face_values), value2 and the tag 0.  The corners are reversed unless
+ * VVF_MESH_CLOCKWISE is set, since the library's fronts are clockwise as
+ * the viewer sees them.  A triangle or line with two corners on one world
+ * point is left out (info->skipped).  A closed mesh whose signed volume is
+ * negative is inside out: all its plates are reversed once more
+ * (info->turned), unless VVF_MESH_KEEP_WINDING is set.  Closed means that
+ * the border of the triangles (every side counted once for each triangle
+ * running along it one way, less once for each running back) encloses a
+ * vector area of at most a sixteenth of their surface: a mesh with small
+ * holes, such as eyes left open, is closed; an open sheet, a bowl, or a
+ * mesh whose triangles run different ways is not.  The signed volume is
+ * formed exactly from the world points, about the world origin (the holes
+ * capped by cones to it).
+ *
+ * Refusals (-1, dl unchanged): a null dl or mesh, null positions or faces,
+ * a count, corners, radius or crease angle out of range (a NaN included),
+ * an unknown flag, a display list that already holds points or objects or
+ * whose object_size is below 40 (VVF_MESH_BAD_ARGUMENT); an index that is
+ * not below vertex_count, other than a trailing VVF_NO_INDEX, or a face of
+ * fewer than two indices (VVF_MESH_BAD_INDEX); a vertex with an infinite
+ * or NaN coordinate (VVF_MESH_NOT_FINITE); an extent of 0
+ * (VVF_MESH_NO_EXTENT); no plate or vector left (VVF_MESH_NOTHING_TO_DRAW);
+ * memory short (VVF_MESH_NO_MEMORY).
+ * Safety: a display list with tables of count 0 gets new tables; the old
+ * ones are released (free) only on success.  Every table is allocated by
+ * the library (point_init, object_init) with room for exactly what it
+ * holds, and all work memory is released before the call returns. */
 VV_API int32_t VV_CALL vvf_mesh_load(displist *dl, const vvf_mesh *mesh,
                                      vvf_mesh_info *info);
 
-/* The sides worth outlining of dl's plates: creases sharper than
- * crease_degrees, open borders and sides of three or more plates.  Null when
- * dl is null or memory is short. */
+/* The sides worth outlining of dl's plates: between two plates whose
+ * normals differ by more than crease_degrees (0 means VVF_CREASE_DEGREES),
+ * open borders (one plate) and
+ * sides of three or more plates.  Points are told apart by their world
+ * position, so the sides of a mesh whose points were split are those of the
+ * same mesh unsplit, and each side is named by the first point of the table
+ * at each of its ends.  The sides within one flat or gently curved surface
+ * are left out, which an outline of every plate would draw.  The list
+ * belongs to the plates of dl as they are now: drawn with a display list
+ * whose tables changed since, it outlines nothing that was not there (a
+ * side naming no point, or a plate index beyond the table, is passed over).
+ * Null when dl is null, has no point or object table, crease_degrees is not
+ * within 0 .. 180, or memory is short. */
 VV_API vvf_edges *VV_CALL vvf_edges_create(const displist *dl,
                                            float crease_degrees);
+
+/* The sides of object i (a plate's, in its corner order) as *count pairs
+ * (from, to) of point indices, from < to: a pointer into the list, valid
+ * until it is destroyed.  Null with *count 0 for a null list, an object
+ * without feature sides or an index the list was not made for; nothing is
+ * written for a null count. */
+VV_API const int32_t *VV_CALL vvf_edges_sides(const vvf_edges *edges,
+                                             int32_t i, int32_t *count);
+
+/* The number of sides in the list; 0 for a null list. */
+VV_API int32_t VV_CALL vvf_edges_count(const vvf_edges *edges);
 
 /* Frees the sides and nulls *ref; a null ref or *ref is a harmless no-op. */
 VV_API void VV_CALL vvf_edges_destroy(vvf_edges **ref);
 
 /* ------------------------------------------------------------------------ */
-/* View fitting, colours, pictures                                           */
+/* View fitting                                                              */
 /* ------------------------------------------------------------------------ */
 
+/* Fit flags. */
+#define VVF_FIT_KEEP_SIZE 0x0001u /* parallel: dl's view size stays        */
+#define VVF_FIT_KEEP_PAN  0x0002u /* parallel: dl's pan stays              */
+#define VVF_FIT_KEEP_LENS 0x0004u /* perspective: dl's lens stays          */
+
+/* The most (rotation, elevation) pairs vvf_fit_view looks at, and the most
+ * vvf_turntable_angles samples. */
+#define VVF_FIT_MAX_ANGLES 4096
+#define VVF_TURNTABLE_SAMPLES 72
+
+/* How a view is framed.  centre is the host's (the point a perspective eye
+ * looks at; zero, the world origin, for a mesh of vvf_mesh_load); the rest
+ * is written by vvf_fit_view or set by the host, and vvf_aim places the
+ * camera from it. */
+typedef struct vvf_view {
+    double centre[3];          /* world units                               */
+    double eye_distance;       /* perspective: eye to centre, world units   */
+    double shift_x, shift_z;   /* perspective: the eye moved right and up   */
+    int32_t view_size;         /* parallel: as displist_set_view_size takes */
+    int32_t pan_x, pan_z;      /* parallel: as displist_set_pan takes       */
+    int32_t lens;              /* perspective: the lens that fits (or dl's) */
+} vvf_view;
+
 /* Frames dl's points, seen from each of the angle_count (rotation,
- * elevation) pairs of `angles`, within its window less `margin` of each side:
- * the parallel view gets the view size and pan that fit, the perspective view
- * the eye moved sideways and the lens that fit at eye distance `distance`
- * (world units from the origin; 0: the nearest distance that fits with dl's
- * lens).  Returns 1, or 0 with dl unchanged. */
+ * elevation) pairs of `angles` (2 x angle_count values, degrees), inside
+ * its window less `margin` of the width and of the height on each side.
+ * The angles go through displist_set_angles, so the framing is that of the
+ * frames drawn from them; dl's angles are restored.
+ * Parallel view: the view size and pan under which the union of the
+ * projected boxes fits, centred, are written to view (the size rounded up
+ * and both clamped to what displist_set_view_size and displist_set_pan
+ * take) and set in dl, unless VVF_FIT_KEEP_SIZE or VVF_FIT_KEEP_PAN.
+ * Perspective view: the eye looks at view->centre, moved sideways (its
+ * direction kept) so that the boxes lie in the middle.  With distance > 0
+ * it stands that far from the centre (at least in front of every point),
+ * and the largest lens under which the boxes fit (20 .. 1000) is written to
+ * view->lens and dl->lens, unless VVF_FIT_KEEP_LENS (then view->lens is
+ * dl's and only the eye moves sideways).  With distance 0 the eye comes as
+ * near as fits with dl's lens (outside 1.1 times the bounding sphere of the
+ * points about the centre), and view->lens is dl's.  eye_distance, shift_x
+ * and shift_z are written in both cases.
+ * Returns 1, or 0 with dl and view unchanged when dl or view is null, dl
+ * has no points or a window of no pixels, angles is null, angle_count is
+ * not within 1 .. VVF_FIT_MAX_ANGLES, margin is not within 0 .. 0.45 or
+ * distance is negative or not finite, flags holds an unknown bit, or (in
+ * perspective) dl's lens is not positive. */
 VV_API int32_t VV_CALL vvf_fit_view(displist *dl, const int32_t *angles,
-                                    int32_t angle_count, float margin,
-                                    double distance);
+                                    int32_t angle_count, double margin,
+                                    double distance, uint32_t flags,
+                                    vvf_view *view);
+
+/* Sets dl's angles with displist_set_angles and, in the perspective view,
+ * places the eye: it stands eye_distance from view->centre against the view
+ * direction (cos e sin r, cos e cos r, -sin e), moved shift_x along the
+ * view's right (cos r, -sin r, 0) and shift_z along its up
+ * (sin e sin r, sin e cos r, cos e), every axis rounded to the nearest
+ * world unit (halves away from zero), with the scaled sines and cosines of
+ * the display list.  Returns 1, or 0 with dl unchanged for a null dl or
+ * view.  Safety: an eye coordinate beyond the 32-bit range (or NaN, as 0)
+ * is clamped to it. */
+VV_API int32_t VV_CALL vvf_aim(displist *dl, const vvf_view *view,
+                               int32_t rotation, int32_t elevation);
+
+/* The angles a fit of a turntable of `frames` frames looks at: frame f is
+ * seen from rotation + 360 f / frames (truncating) and `elevation`; every
+ * frame, or for more than VVF_TURNTABLE_SAMPLES frames every
+ * ceil(frames / VVF_TURNTABLE_SAMPLES)-th from frame 0 (a few degrees
+ * apart, closer than a margin can tell).  Writes the (rotation, elevation)
+ * pairs to out (room pairs at most) and returns how many it wrote; 0 for a
+ * null out, frames below 1 or room below 1. */
+VV_API int32_t VV_CALL vvf_turntable_angles(int32_t *out, int32_t room,
+                                            int32_t rotation,
+                                            int32_t elevation,
+                                            int32_t frames);
+
+/* ------------------------------------------------------------------------ */
+/* Colours and pictures                                                      */
+/* ------------------------------------------------------------------------ */
 
 /* Spreads stop_count colours (0x00RRGGBB, dark to light) evenly over
- * out[0..n-1].  Returns n, or 0 when n or stop_count is below 2. */
+ * out[0 .. n - 1]: entry i lies at p = i (stop_count - 1) 256 / (n - 1)
+ * (formed exactly, truncating) along the stops, between stop s = min(p / 256,
+ * stop_count - 2) and s + 1, each channel a + (b - a) (p - 256 s) / 256
+ * (truncating toward zero).  The first entry is the first stop and the last
+ * the last.  Returns n, or 0 with nothing written when out or stops is
+ * null, n is not within 2 .. 65536 or stop_count not within 2 .. 256.
+ * The top byte of the stops is ignored and 0 in the ramp. */
 VV_API int32_t VV_CALL vvf_ramp(uint32_t *out, int32_t n,
                                 const uint32_t *stops, int32_t stop_count);
 
-/* The z-buffer's first width x height colour cells as bytes, averaged over
- * blocks of aa x aa cells: channels 3 (RGB) or 4 (RGBA, alpha 0 where the
- * depth is empty, partial along silhouettes); out holds (height / aa) rows
- * of stride bytes.  Returns 1, or 0 with nothing written. */
+/* The ramp of one colour, as vvf_ramp of three stops: the colour's
+ * channels times 3 / 16 (dark), the colour, and each channel c moved
+ * 13 / 16 of the way to white, c + (255 - c) 13 / 16 (light), all
+ * truncating.  Same results as vvf_ramp. */
+VV_API int32_t VV_CALL vvf_ramp_colour(uint32_t *out, int32_t n,
+                                       uint32_t colour);
+
+/* The ramp of a name: "grey", "clay" (the render tool's colour of meshes),
+ * "steel" or "heat", as vvf_ramp of its stops.  0 with nothing written for
+ * an unknown or null name, and as vvf_ramp. */
+VV_API int32_t VV_CALL vvf_ramp_named(uint32_t *out, int32_t n,
+                                      const char *name);
+
+/* The most supersampling vvf_resolve takes (aa x aa cells a pixel). */
+#define VVF_MAX_AA 16
+
+/* Turns a drawn z-buffer into bytes: each block of aa x aa colour cells
+ * becomes one pixel, their mean (a box filter), rounded to nearest.  The
+ * picture is (width / aa) x (height / aa) pixels of the z-buffer's current
+ * width and height (cells beyond a whole block are not read), written as
+ * rows of stride bytes from out: channels 3 gives R, G, B bytes; channels 4
+ * R, G, B, A, where a cell whose depth is ZB_EMPTY_DEPTH (nothing drawn on
+ * it) has alpha 0 and the others 255: the colours are weighted by alpha, so
+ * a silhouette over an empty background blends with nothing but its own
+ * colour, and the alpha is the block's mean coverage.  A pixel of alpha 0
+ * keeps the colour of its block's first cell.  Returns 1, or 0 with nothing
+ * written when zb or out is null, aa is not within 1 .. VVF_MAX_AA,
+ * channels is neither 3 nor 4, the picture has no pixels, stride is below
+ * its row, or the z-buffer's planes are absent or smaller than width x
+ * height cells. */
 VV_API int32_t VV_CALL vvf_resolve(const zbuffer *zb, int32_t aa,
-                                   uint32_t background, int32_t channels,
-                                   uint8_t *out, int32_t stride);
+                                   int32_t channels, uint8_t *out,
+                                   int32_t stride);
+
+/* The same for a picture of 0x00RRGGBB cells, such as the pixel buffer of
+ * a device context: width x height cells, row r from pixels + r x pitch
+ * (pitch in cells).  A cell holding `empty` (a value with a top byte, which
+ * no drawn colour has) was not drawn on: it counts as `background` with
+ * alpha 0 (channels 4) or as the opaque background (channels 3).  Returns
+ * 1, or 0 with nothing written as vvf_resolve, also for a null pixels
+ * array or a pitch below width. */
+VV_API int32_t VV_CALL vvf_resolve_pixels(const uint32_t *pixels,
+                                          int32_t width, int32_t height,
+                                          int32_t pitch, uint32_t empty,
+                                          uint32_t background, int32_t aa,
+                                          int32_t channels, uint8_t *out,
+                                          int32_t stride);
 
 #ifdef __cplusplus
 } /* extern "C" */

@@ -61,7 +61,7 @@ void attach_zbuffer(Scene &scene, uint32_t background) {
 }
 
 Drawer::Drawer(Scene &scene, bool copy, const Options &o, const DrawSettings &draw,
-               const Palette &palette, const FeatureEdges *edges)
+               const Palette &palette, const FeatureEdges *edges, const FrameLook &look)
     : scene_(&scene), o_(o), background_(draw.background) {
     if (copy) {
         copy_scene(scene, own_);
@@ -69,7 +69,7 @@ Drawer::Drawer(Scene &scene, bool copy, const Options &o, const DrawSettings &dr
         scene_ = &own_;
     }
     displist &dl = *scene_->dl;
-    renderer_ = std::make_unique<FrameRenderer>(dl, palette, draw.cull);
+    renderer_ = std::make_unique<FrameRenderer>(dl, palette, look);
     renderer_->set_line_width(scene_->aa);
     if (edges) renderer_->set_edges(edges, *o.edges);
     if (!(dl.flags & DL_ZBUFFER)) canvas_.resize(size_t(dl.width) * dl.height);

@@ -20,7 +20,7 @@ public:
     // z-buffer of its own, so that drawers on different threads share
     // nothing but the tables they only read.  edges may be null.
     Drawer(Scene &scene, bool copy, const Options &o, const DrawSettings &draw,
-           const Palette &palette, const FeatureEdges *edges);
+           const Palette &palette, const FeatureEdges *edges, const FrameLook &look);
 
     // The picture seen from the angles (the camera moved there when
     // `moved`): drawn aa times larger, coverage taken, filtered down.

@@ -5,34 +5,36 @@
 #include <cstdint>
 #include <vector>
 
-#include "vivavoru61.h"
+#include "vivavoru61_frame.h"
 
 namespace render {
 
-// Plates meeting at more than this angle show their common side.
-constexpr double crease_degrees = 30;
-
-// The sides of the display list's plates worth outlining: creases between
-// two plates whose normals differ by more than crease_degrees, open borders
-// (one plate), and sides three or more plates share.  The sides between the
-// triangles of one flat or gently curved face are left out, which an outline
-// of every plate (zbuffer_poly_border) would draw.
+// The sides of the display list's plates worth outlining, as the library's
+// vvf_edges_create finds them: creases sharper than crease_degrees, open
+// borders and sides three or more plates share.
 class FeatureEdges {
 public:
-    explicit FeatureEdges(const displist &dl);
+    // Throws std::bad_alloc.
+    FeatureEdges(const displist &dl, float crease_degrees);
+    ~FeatureEdges() { vvf_edges_destroy(&edges_); }
+    FeatureEdges(const FeatureEdges &) = delete;
+    FeatureEdges &operator=(const FeatureEdges &) = delete;
 
-    struct Side {
-        int32_t from, to;  // point indices, from < to
+    // The feature sides of object i (none for a vector), in corner order:
+    // count pairs of point indices (from, to).
+    struct Sides {
+        const int32_t *pairs;
+        int32_t count;
     };
-
-    // The feature sides of object i (none for a vector), in corner order.
-    const Side *begin(int32_t i) const { return sides_.data() + start_[i]; }
-    const Side *end(int32_t i) const { return sides_.data() + start_[i + 1]; }
-    size_t size() const { return sides_.size(); }
+    Sides of(int32_t i) const {
+        Sides s;
+        s.pairs = vvf_edges_sides(edges_, i, &s.count);
+        return s;
+    }
+    size_t size() const { return size_t(vvf_edges_count(edges_)); }
 
 private:
-    std::vector<Side> sides_;
-    std::vector<uint32_t> start_;  // object_count + 1 offsets into sides_
+    vvf_edges *edges_;
 };
 
 // Makes rec, a zeroed buffer of at least dl's object size, an OBJ_VECTOR

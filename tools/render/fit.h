@@ -30,7 +30,7 @@ struct Framing {
 // (`distance` > 0; with fit_lens false dl's lens stays and only the eye
 // moves sideways), or at the smallest distance that fits with dl's lens
 // (`distance` 0).  The angles go through the library's sines and cosines,
-// so the framing is that of the frames; dl's angles are left changed.
+// so the framing is that of the frames; dl's angles are restored.
 Framing fit_framing(displist *dl, const double centre[3],
                     const std::vector<std::pair<int32_t, int32_t>> &angles, double distance,
                     bool fit_lens);

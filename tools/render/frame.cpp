@@ -5,8 +5,10 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdlib>
+#include <new>
+#include <stdexcept>
+#include <string>
 
-#include "bands.h"
 #include "scene.h"
 #include "vivavoru61_platform.h"
 
@@ -45,11 +47,15 @@ int32_t largest_plate(const displist &dl) {
 
 }  // namespace
 
-FrameRenderer::FrameRenderer(displist &dl, const Palette &palette, bool cull)
-    : dl_(dl), palette_(palette), cull_(cull), front_(dl.object_count),
+FrameRenderer::FrameRenderer(displist &dl, const Palette &palette, const FrameLook &look)
+    : dl_(dl), palette_(palette), cull_(look.cull), style_(palette.style()),
+      frame_(vvf_frame_create(look.threads)), front_(dl.object_count),
       verts_(4 * size_t(largest_plate(dl))), points_(verts_.size()), depths_(verts_.size()),
-      side_rec_(std::max<size_t>(dl.object_size, sizeof(object_vector)), 0),
-      drawn_(dl.object_count) {
+      side_rec_(std::max<size_t>(dl.object_size, sizeof(object_vector)), 0) {
+    if (!frame_) throw std::bad_alloc();
+    // The tool draws the vectors itself, as wide as its supersampling.
+    style_.flags = VVF_NO_VECTORS | (look.cull ? VVF_CULL_BACK : 0) |
+                   (look.smooth ? VVF_SMOOTH : 0) | (look.two_sided ? VVF_TWO_SIDED : 0);
     order_.reserve(dl.object_count);
 }
 
@@ -82,33 +88,29 @@ FrameStats FrameRenderer::prepare(bool back_faces) {
 
 FrameStats FrameRenderer::draw_zbuffer(bool count_pixels) {
     auto start = clock::now();
-    FrameStats s = prepare(!cull_);
+    FrameStats s;
+    if (vvf_frame_draw(frame_, &dl_, &style_) < 0)
+        throw std::runtime_error(std::string("cannot draw the frame: ") + vvf_frame_error(frame_));
+    vvf_stats fs;
+    vvf_frame_get_stats(frame_, &fs);
+    s.points = fs.points;
+    s.plates = fs.plates;
+    s.plates_drawn = fs.plates_drawn;
+    s.before_paint = fs.ms_setup;
+    s.transform = fs.ms_transform;
+    s.shade = fs.ms_shade;
     auto mark = clock::now();
     zbuffer *zb = dl_.zbuffer;
-    if (edges_) std::fill(drawn_.begin(), drawn_.end(), 0);
     for (int32_t i = 0; i < dl_.object_count; ++i) {
         const void *rec = object_get_ptr(dl_.objects, i, dl_.object_size);
-        uint16_t kind = kind_of(rec);
-        if (kind == OBJ_PLATE) {
-            if (cull_ && !front_[i]) continue;
-            int32_t n = disp_clip_plate_slow(&dl_, rec, verts_.data(), depths_.data());
-            if (n < 3) continue;
-            // One polygon whatever its shape: the z-buffer fills concave
-            // outlines by the even-odd rule, as GDI does.
-            fill_polygon(zb, verts_.data(), n,
-                         palette_.plate_colour(dl_, value1_of(rec), shade_of(rec)));
-            ++s.plates_drawn;
-            if (edges_) drawn_[i] = 1;
-        } else if (kind == OBJ_VECTOR) {
-            int32_t n = disp_clip_vector_slow(&dl_, rec, verts_.data(), depths_.data());
-            if (n < 2) continue;
-            wide_line(zb, verts_.data(), n, palette_.vector_colour(value1_of(rec)), line_width_,
-                      {});
-            ++s.vectors_drawn;
-        }
+        if (kind_of(rec) != OBJ_VECTOR) continue;
+        int32_t n = disp_clip_vector_slow(&dl_, rec, verts_.data(), depths_.data());
+        if (n < 2) continue;
+        wide_line(zb, verts_.data(), n, palette_.vector_colour(value1_of(rec)), line_width_, {});
+        ++s.vectors_drawn;
     }
     if (edges_) draw_sides_zbuffer();
-    s.draw = ms_since(mark);
+    s.draw = fs.ms_draw + ms_since(mark);
     s.total = std::chrono::duration<double, std::milli>(clock::now() - start).count();
     if (count_pixels) {
         const int32_t *depth = zb->depth;
@@ -182,9 +184,13 @@ void FrameRenderer::draw_sides_zbuffer() {
     else
         bias.units = 2.0 * line_width_ * dl_.view_size / min_dim;
     for (int32_t i = 0; i < dl_.object_count; ++i) {
-        if (!drawn_[i]) continue;
-        for (const FeatureEdges::Side *side = edges_->begin(i); side != edges_->end(i); ++side) {
-            side_record(side_rec_.data(), side->from, side->to);
+        // The sides of every plate the frame drew: all, or with culling
+        // those facing the viewer.
+        const void *rec = object_get_ptr(dl_.objects, i, dl_.object_size);
+        if (kind_of(rec) != OBJ_PLATE || (cull_ && !displist_IsVisible(&dl_, rec))) continue;
+        const FeatureEdges::Sides sides = edges_->of(i);
+        for (int32_t k = 0; k < sides.count; ++k) {
+            side_record(side_rec_.data(), sides.pairs[2 * k], sides.pairs[2 * k + 1]);
             int32_t n = disp_clip_vector_slow(&dl_, side_rec_.data(), verts_.data(), depths_.data());
             if (n >= 2) wide_line(dl_.zbuffer, verts_.data(), n, edge_colour_, line_width_, bias);
         }
@@ -193,9 +199,9 @@ void FrameRenderer::draw_sides_zbuffer() {
 
 void FrameRenderer::draw_sides_dc(void *dc, int32_t object) {
     // Drawn right after their plate, so that nearer plates cover them.
-    for (const FeatureEdges::Side *side = edges_->begin(object); side != edges_->end(object);
-         ++side) {
-        side_record(side_rec_.data(), side->from, side->to);
+    const FeatureEdges::Sides sides = edges_->of(object);
+    for (int32_t k = 0; k < sides.count; ++k) {
+        side_record(side_rec_.data(), sides.pairs[2 * k], sides.pairs[2 * k + 1]);
         int32_t n = disp_clip_vector(&dl_, side_rec_.data(), points_.data(), depths_.data());
         if (n >= 2) draw_line_dc(dc, n, colorref(edge_colour_));
     }

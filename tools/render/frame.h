@@ -22,14 +22,27 @@ struct FrameStats {
     double before_paint = 0, transform = 0, depth = 0, shade = 0, draw = 0, total = 0;
 };
 
+// How the z-buffer frames look and on how many threads they are drawn.
+struct FrameLook {
+    bool cull = false;       // skip back faces in the z-buffer as well (the
+                             // device context always skips them, since it
+                             // has no depth to hide them)
+    bool smooth = false;     // shade interpolated across each plate
+    bool two_sided = false;  // a back face shaded as seen from its back
+    int threads = 1;         // threads on one picture
+};
+
 class FrameRenderer {
 public:
-    // cull: skip back faces in the z-buffer as well (the device context
-    // always skips them, since it has no depth to hide them).
-    FrameRenderer(displist &dl, const Palette &palette, bool cull);
+    // Throws std::bad_alloc when the frame engine cannot be made.
+    FrameRenderer(displist &dl, const Palette &palette, const FrameLook &look);
+    ~FrameRenderer() { vvf_frame_destroy(&frame_); }
+    FrameRenderer(const FrameRenderer &) = delete;
+    FrameRenderer &operator=(const FrameRenderer &) = delete;
 
-    // Draws into the z-buffer attached to the display list; the picture is
-    // its colour plane.  Needs DL_ZBUFFER.
+    // Draws into the z-buffer attached to the display list through the
+    // library's frame (vvf_frame_draw), the vectors and sides after it; the
+    // picture is its colour plane.  Needs DL_ZBUFFER.
     FrameStats draw_zbuffer(bool count_pixels);
 
     // Draws far to near into pixels (width x height of the display list,
@@ -58,6 +71,8 @@ private:
     displist &dl_;
     const Palette &palette_;
     bool cull_;
+    vvf_style style_;
+    vvf_frame *frame_ = nullptr;
     std::vector<uint8_t> front_;      // per object: a plate facing the viewer
     std::vector<std::pair<int32_t, int32_t>> order_;  // depth key and object, far to near
     std::vector<clip_vertex> verts_;  // clipping output: 4 x the most corners
@@ -66,7 +81,6 @@ private:
     std::vector<uint8_t> side_rec_;   // a vector record for one side at a time
     const FeatureEdges *edges_ = nullptr;
     uint32_t edge_colour_ = 0;
-    std::vector<uint8_t> drawn_;      // per object: a plate the z-buffer drew
     int32_t line_width_ = 1;
 };
 

@@ -85,11 +85,15 @@ void check_readable(const std::string &path) {
 
 // The colours and culling of the picture: the command line's, else those a
 // scene file stored after its scene, else the defaults.
-DrawSettings draw_settings(const Options &o, const std::optional<DrawSettings> &stored) {
+DrawSettings draw_settings(const Options &o, const std::optional<DrawSettings> &stored,
+                           bool mesh) {
     DrawSettings d;
     d.ramp = !o.ramp.empty() ? o.ramp : stored ? stored->ramp : default_model_ramp();
     d.background = o.background.value_or(stored ? stored->background : default_background);
     d.cull = o.cull || (stored && stored->cull);
+    // Meshes shade smooth; the built-in scene keeps its facets, a scene file
+    // its setting.
+    d.smooth = !o.flat && (stored ? stored->smooth : mesh);
     return d;
 }
 
@@ -135,11 +139,12 @@ Bounds bounds_of(const displist *dl) {
 // Imports the mesh within the memory budget: a file that claims more than
 // it holds is refused by its header where the format has one, else by the
 // budget as soon as the importer asks for too much.
-void import_bounded(displist *dl, const Options &o, const std::string &input, int32_t radius) {
+bool import_bounded(displist *dl, const Options &o, const std::string &input, int32_t radius) {
     check_header_claims(input);
     try {
         QuietImporter quiet;
-        import_mesh(dl, input, radius, o.z_up.value_or(z_up_by_format(input)));
+        return import_mesh(dl, input, radius, o.z_up.value_or(z_up_by_format(input)),
+                           float(o.crease));
     } catch (const std::bad_alloc &) {
         int64_t budget = o.max_memory ? o.max_memory : default_memory_budget();
         throw input_error(input, "the import needs more than the memory budget of " +
@@ -188,7 +193,7 @@ DrawSettings build_scene(Scene &scene, const Options &o, const std::string &inpu
         if (input.empty())
             build_demo_scene(dl, radius);
         else
-            import_bounded(dl, o, input, radius);
+            scene.closed = import_bounded(dl, o, input, radius);
     }
     if (o.stats)
         print_line("%s: %d points, %d objects, read in %.2f ms\n",
@@ -229,7 +234,10 @@ DrawSettings build_scene(Scene &scene, const Options &o, const std::string &inpu
     scene.aa = std::max(1, std::min(o.aa.value_or(default_aa),
                                     8192 / std::max(scene.width, scene.height)));
     displist_set_size(dl, scene.width * scene.aa, scene.height * scene.aa);
-    const DrawSettings draw = draw_settings(o, stored);
+    DrawSettings draw = draw_settings(o, stored, !input.empty() && !scene.from_file);
+    // A solid shows no back face: culling them loses nothing, and keeps
+    // their shades out of the smooth shading of the outline's points.
+    if (scene.closed && !o.flat) draw.cull = true;
     if (dl->flags & DL_ZBUFFER) attach_zbuffer(scene, draw.background);
     return draw;
 }
@@ -277,10 +285,11 @@ InputOutputs register_outputs(OutputSet &set, const Options &o, const std::strin
 }
 
 // One input, all its frames on `threads` threads, each with its own display
-// list.  A failing frame stops the others; the caller then commits none of
-// the input's outputs.
+// list, each picture drawn by picture_threads threads (0: the cores shared
+// among the frames drawn at once).  A failing frame stops the others; the
+// caller then commits none of the input's outputs.
 void draw_input(const Options &o, const std::string &input, const InputOutputs &out,
-                int threads, bool show_progress) {
+                int threads, int picture_threads, bool show_progress) {
     Scene scene;
     const DrawSettings draw = build_scene(scene, o, input);
     warn_about_idle_options(o, scene.dl);
@@ -288,12 +297,19 @@ void draw_input(const Options &o, const std::string &input, const InputOutputs &
     if (out.saved) save_scene_of(scene, o, c, draw, *out.saved);
     Palette palette(draw.ramp);
     std::unique_ptr<FeatureEdges> edges;
-    if (o.edges) edges = std::make_unique<FeatureEdges>(*scene.dl);
+    if (o.edges) edges = std::make_unique<FeatureEdges>(*scene.dl, float(o.crease));
 
     const int workers = std::max(1, std::min(threads, o.frames));
+    FrameLook look;
+    look.cull = draw.cull;
+    // Every face shaded from the side it is seen from, unless flat.
+    look.smooth = draw.smooth;
+    look.two_sided = !o.flat;
+    look.threads = picture_threads ? picture_threads : std::max(1, default_jobs() / workers);
     std::vector<std::unique_ptr<Drawer>> drawers;
     for (int w = 0; w < workers; ++w)
-        drawers.push_back(std::make_unique<Drawer>(scene, w > 0, o, draw, palette, edges.get()));
+        drawers.push_back(
+            std::make_unique<Drawer>(scene, w > 0, o, draw, palette, edges.get(), look));
 
     const bool gif = out.frames.size() == 1 && o.frames > 1;
     std::vector<Picture> gif_frames(gif ? o.frames : 0);
@@ -348,7 +364,7 @@ int run(int argc, char **argv) {
     OutputSet outputs;
     if (o.inputs.size() <= 1) {
         InputOutputs out = register_outputs(outputs, o, names[0]);
-        draw_input(o, o.inputs.empty() ? "" : o.inputs[0], out, threads, terminal);
+        draw_input(o, o.inputs.empty() ? "" : o.inputs[0], out, threads, o.threads, terminal);
         outputs.commit();
         return 0;
     }
@@ -366,10 +382,11 @@ int run(int argc, char **argv) {
         }
     }
     Progress progress(n, terminal);
+    const int picture_threads = o.threads ? o.threads : std::max(1, default_jobs() / std::min(threads, n));
     JobResults drawn = run_jobs(
         threads, n,
         [&](int, int i) {
-            if (!results[i]) draw_input(o, o.inputs[i], out[i], 1, false);
+            if (!results[i]) draw_input(o, o.inputs[i], out[i], 1, picture_threads, false);
         },
         false, [&](int done) { progress.done(done); });
     int failed = 0;

@@ -17,8 +17,11 @@ namespace render {
 // is centred on the world origin and scaled so that its bounding sphere has
 // `radius` world units, through the display list's origin and scale.
 // Assimp's axes have y up; with z_up the file's z is taken as vertical.
+// Points are split where faces meet at more than crease_degrees.  True
+// when the mesh bounds a solid, so that no back face of it shows.
 // Throws input_error naming the file.
-void import_mesh(displist *dl, const std::string &path, int32_t radius, bool z_up);
+bool import_mesh(displist *dl, const std::string &path, int32_t radius, bool z_up,
+                 float crease_degrees);
 
 // STL, 3MF and AMF files have z up by convention; the others y.
 bool z_up_by_format(const std::string &path);

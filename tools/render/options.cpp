@@ -28,7 +28,9 @@ const char usage_main[] =
     "  -e, --elevate DEG     elevation of the view, -90..90 (default 25)\n"
     "      --frames N        turntable of N images, 1..3600: FILE_0000.png ..., or\n"
     "                        one animated GIF when FILE ends in .gif (default 1)\n"
-    "  -j, --jobs N          threads for frames and inputs, 1..256 (default: cores)\n"
+    "  -j, --jobs N          frames or inputs drawn at once, 1..256 (default: cores)\n"
+    "      --threads N       threads on one picture, 1..256 (default: the cores\n"
+    "                        shared among the jobs)\n"
     "      --thumbnail SIZE  a SIZE x SIZE thumbnail, 16..1024: fitted, transparent\n"
     "      --stats           print points, plates, pixels and stage times per frame\n"
     "  -h, --help[=GROUP]    this text, or GROUP: view, picture, output\n"
@@ -68,11 +70,15 @@ const char usage_picture[] =
     "                        steel, heat, or RRGGBB:RRGGBB[:...] (default clay)\n"
     "      --aa N            anti-aliasing: draw N x N times larger and average each\n"
     "                        N x N block (box filter), 1..8 (default 2; 1 is off)\n"
-    "      --edges [RGB]     outline the feature edges: creases over 30 degrees and\n"
-    "                        open borders (default off; colour default 101418)\n"
+    "      --edges [RGB]     outline the feature edges: creases (--crease) and open\n"
+    "                        borders (default off; colour default 101418)\n"
     "      --zbuffer         draw through the z-buffer (the default)\n"
     "      --dc              draw through the device context, far to near\n"
-    "      --cull            skip back faces in the z-buffer too\n";
+    "      --cull            skip back faces in the z-buffer too\n"
+    "      --flat            flat shading, back faces darkest (default: meshes\n"
+    "                        smooth, every face shaded from the side it is seen)\n"
+    "      --crease DEG      faces meeting at more than DEG degrees, 1..180, shade\n"
+    "                        apart and --edges outlines them (default 30)\n";
 
 const char usage_output[] =
     "Output options of vivavoru61-render:\n"
@@ -113,6 +119,7 @@ const Known known[] = {
     {"y-up", 0, false},        {"transparent", 0, false}, {"aa", 0, true},
     {"edges", 0, false},       {"jobs", 'j', true},      {"thumbnail", 0, true},
     {"delay", 0, true},        {"png-level", 0, true},   {"max-memory", 0, true},
+    {"threads", 0, true},      {"flat", 0, false},       {"crease", 0, true},
 };
 
 [[noreturn]] void bad_value(const std::string &option, const std::string &value,
@@ -224,6 +231,12 @@ void apply(Options &o, const std::string &name, const std::string &v) {
         o.edges = *c;
     } else if (name == "jobs") {
         o.jobs = int_in(name, v, 1, 256);
+    } else if (name == "threads") {
+        o.threads = int_in(name, v, 1, 256);
+    } else if (name == "flat") {
+        o.flat = true;
+    } else if (name == "crease") {
+        o.crease = int_in(name, v, 1, 180);
     } else if (name == "thumbnail") {
         o.thumbnail = int_in(name, v, 16, 1024);
     } else if (name == "delay") {

@@ -43,7 +43,10 @@ struct Options {
     int frames = 1;                    // turntable images, 1..3600
     int delay = 40;                    // GIF frame delay in milliseconds
     int png_level = 1;                 // zlib level of the PNG files, 0..9
-    int jobs = 0;                      // threads; 0: one per core
+    int jobs = 0;                      // pictures drawn at once; 0: one per core
+    int threads = 0;                   // threads on one picture; 0: the cores left per job
+    bool flat = false;                 // flat, one-sided shading (the look before smooth)
+    int crease = 30;                   // degrees: sharper creases shade apart and are outlined
     std::optional<int> thumbnail;      // square thumbnail of this size
     bool stats = false;
 

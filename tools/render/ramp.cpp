@@ -3,7 +3,7 @@
 
 #include <cstdlib>
 
-#include "vivavoru61.h"
+#include "vivavoru61_frame.h"
 
 namespace render {
 namespace {
@@ -29,23 +29,9 @@ const std::vector<uint32_t> material_ramps[material_count] = {
     {0x701010, 0xe83020, 0xffd0a0},          // signal
 };
 
-uint32_t mix(uint32_t a, uint32_t b, int32_t t, int32_t steps) {
-    uint32_t out = 0;
-    for (int shift = 0; shift <= 16; shift += 8) {
-        int32_t ca = (a >> shift) & 0xff, cb = (b >> shift) & 0xff;
-        out |= static_cast<uint32_t>(ca + (cb - ca) * t / steps) << shift;
-    }
-    return out;
-}
-
 // Spreads the stops evenly over `n` entries.
 void fill_ramp(uint32_t *out, int32_t n, const std::vector<uint32_t> &stops) {
-    int32_t segments = static_cast<int32_t>(stops.size()) - 1;
-    for (int32_t i = 0; i < n; ++i) {
-        int32_t pos = i * segments * 256 / (n - 1);  // 8 fractional bits
-        int32_t seg = pos / 256 < segments ? pos / 256 : segments - 1;
-        out[i] = mix(stops[seg], stops[seg + 1], pos - seg * 256, 256);
-    }
+    vvf_ramp(out, n, stops.data(), static_cast<int32_t>(stops.size()));
 }
 
 }  // namespace
@@ -71,7 +57,7 @@ std::vector<uint32_t> parse_ramp(const std::string &text) {
         if (end == std::string::npos) break;
         start = end + 1;
     }
-    if (stops.size() < 2) return {};
+    if (stops.size() < 2 || stops.size() > 256) return {};  // the most vvf_ramp spreads
     return stops;
 }
 
@@ -80,6 +66,8 @@ std::vector<uint32_t> default_model_ramp() { return parse_ramp("clay"); }
 Palette::Palette(const std::vector<uint32_t> &model_ramp)
     : colours_(material_count * shades_per_material) {
     for (int32_t m = 0; m < material_count; ++m) {
+        ranges_.push_back(first(m));
+        ranges_.push_back(count());
         const auto &stops = m != material_model ? material_ramps[m]
                             : model_ramp.empty() ? default_model_ramp()
                                                  : model_ramp;
@@ -94,6 +82,17 @@ uint32_t Palette::plate_colour(const displist &dl, int32_t value1, int32_t shade
     if (k < 0) k = 0;
     if (k >= count()) k = count() - 1;
     return colours_[first + k];
+}
+
+vvf_style Palette::style() const {
+    vvf_style s{};
+    s.palette = colours_.data();
+    s.palette_count = static_cast<int32_t>(colours_.size());
+    s.shade_first = first(material_model);
+    s.shade_count = count();
+    s.ranges = ranges_.data();
+    s.range_count = material_count;
+    return s;
 }
 
 uint32_t Palette::vector_colour(int32_t value1) const {

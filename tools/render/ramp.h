@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-struct displist;
+#include "vivavoru61_frame.h"
 
 namespace render {
 
@@ -55,11 +55,16 @@ public:
     // Vectors are drawn in the middle colour of their material's range.
     uint32_t vector_colour(int32_t value1) const;
 
+    // The frame API's form: every material's colours, and its range of
+    // them by value1 (a value without a material shades as the model).
+    vvf_style style() const;
+
 private:
     static int32_t material_of(int32_t value1) {
         return value1 >= 0 && value1 < material_count ? value1 : material_model;
     }
     std::vector<uint32_t> colours_;
+    std::vector<int32_t> ranges_;  // (first, count) per material
 };
 
 }  // namespace render

@@ -24,6 +24,7 @@ struct Scene {
     displist *dl = nullptr;
     Bounds bounds;
     bool from_file = false;  // settings come from a scene file
+    bool closed = false;     // a mesh bounding a solid: no back face shows
     int32_t width = 0, height = 0;  // of the picture; the display list is aa times larger
     int aa = 1;
 

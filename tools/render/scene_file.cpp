@@ -28,7 +28,8 @@ constexpr int64_t largest_block_records = 2147483643;
 
 // The tool's trailer after the scene: how it draws what the display list
 // holds.  Little-endian: the magic, the version, the bytes that follow, the
-// background 0x00RRGGBB, flag bits (1: back faces culled), the number of
+// background 0x00RRGGBB, flag bits (1: back faces culled, 2: smooth
+// shading), the number of
 // ramp stops and the stops, dark to light.  The library reads exactly the
 // scene and stops before it, so any host still loads the file.
 constexpr char trailer_magic[8] = {'v', 'v', 'r', 'e', 'n', 'd', 'e', 'r'};
@@ -36,6 +37,7 @@ constexpr uint32_t trailer_version = 1;
 constexpr int64_t trailer_head = 16;     // magic, version, bytes that follow
 constexpr int64_t trailer_fixed = 12;    // background, flags, stop count
 constexpr uint32_t trailer_cull = 1;
+constexpr uint32_t trailer_smooth = 2;
 
 struct Fd {
     int fd;
@@ -129,6 +131,7 @@ std::optional<DrawSettings> read_trailer(int fd, int64_t at, int64_t size,
     DrawSettings d;
     d.background = u32_at(body, 0);
     d.cull = (u32_at(body, 4) & trailer_cull) != 0;
+    d.smooth = (u32_at(body, 4) & trailer_smooth) != 0;
     int64_t stops = u32_at(body, 8);
     if (rest != trailer_fixed + 4 * stops || stops < 2 || d.background > 0xffffff)
         throw input_error(path, "damaged drawing settings after the scene");
@@ -225,7 +228,7 @@ void save_scene(const displist *dl, const DrawSettings &settings, OutputFile &fi
     put_u32(trailer, trailer_version);
     put_u32(trailer, static_cast<uint32_t>(trailer_fixed + 4 * settings.ramp.size()));
     put_u32(trailer, settings.background);
-    put_u32(trailer, settings.cull ? trailer_cull : 0);
+    put_u32(trailer, (settings.cull ? trailer_cull : 0) | (settings.smooth ? trailer_smooth : 0));
     put_u32(trailer, static_cast<uint32_t>(settings.ramp.size()));
     for (uint32_t c : settings.ramp) put_u32(trailer, c);
 

@@ -19,6 +19,7 @@ struct DrawSettings {
     std::vector<uint32_t> ramp;  // the model's colour stops, dark to light
     uint32_t background = 0;     // 0x00RRGGBB
     bool cull = false;           // back faces left out of the z-buffer
+    bool smooth = false;         // shade interpolated across each plate
 };
 
 // Reads the scene file into dl with displist_open.  The library trusts the

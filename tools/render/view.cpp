@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "demo_scene.h"
+#include "vivavoru61_frame.h"
 
 namespace render {
 namespace {
@@ -72,21 +73,17 @@ void apply_settings(displist *dl, const Options &o, const Bounds &b, bool kept) 
 
 void aim(displist *dl, const Options &o, const Bounds &b, int32_t rotation,
          int32_t elevation, bool place_eye) {
-    displist_set_angles(dl, rotation, elevation);
-    if (!place_eye || !(dl->flags & DL_PERSPECTIVE)) return;
-    // The view direction in world space is the inverse rotation of +vy:
-    // (cos e sin r, cos e cos r, -sin e).  The eye stands back from the
-    // centre against it.
-    double d = !o.distance && b.eye_distance > 0 ? b.eye_distance
-                                                 : eye_distance_radii(o, dl->lens) * b.radius;
-    double sr = dl->rot_sin / 1000.0, cr = dl->rot_cos / 1000.0;
-    double se = dl->elev_sin / 1000.0, ce = dl->elev_cos / 1000.0;
-    // A shift moves the eye along the view's right (cos r, -sin r, 0) and
-    // up (sin e sin r, sin e cos r, cos e) axes.
-    const double right = b.eye_shift[0], up = b.eye_shift[1];
-    dl->eye_x = static_cast<int32_t>(std::lround(b.centre[0] - d * ce * sr + right * cr + up * se * sr));
-    dl->eye_y = static_cast<int32_t>(std::lround(b.centre[1] - d * ce * cr - right * sr + up * se * cr));
-    dl->eye_z = static_cast<int32_t>(std::lround(b.centre[2] + d * se + up * ce));
+    if (!place_eye || !(dl->flags & DL_PERSPECTIVE)) {
+        displist_set_angles(dl, rotation, elevation);
+        return;
+    }
+    vvf_view view{};
+    for (int k = 0; k < 3; ++k) view.centre[k] = b.centre[k];
+    view.eye_distance = !o.distance && b.eye_distance > 0 ? b.eye_distance
+                                                          : eye_distance_radii(o, dl->lens) * b.radius;
+    view.shift_x = b.eye_shift[0];
+    view.shift_z = b.eye_shift[1];
+    vvf_aim(dl, &view, rotation, elevation);
 }
 
 }  // namespace render

@@ -137,6 +137,9 @@ protected:
 TEST_F(Features, FitFramesTheProjectedBoundsInBothViews) {
     Image fit = render("bracket.stl -s 240x160");
     expect_golden(fit, "fit.png");
+    // The flat look is byte for byte the picture from before smooth shading
+    // and the frame engine.
+    expect_golden(render("bracket.stl -s 240x160 --flat", "flat.png"), "flat.png");
     for (const char *view : {"-s 240x160", "-s 240x160 --perspective",
                              "-s 240x160 --perspective -r 120 -e 10",
                              "-s 240x160 --perspective --lens 300 -r 200",

@@ -35,6 +35,13 @@ TEST(RenderOptions, DefaultsLeaveEveryViewSettingOpen) {
     EXPECT_FALSE(o.width || o.rotate || o.elevate || o.perspective || o.lens || o.distance ||
                  o.view_size || o.pan || o.light || o.device_context);
     EXPECT_EQ(o.frames, 1);
+    EXPECT_EQ(o.threads, 0);  // the cores, shared among the jobs
+    EXPECT_FALSE(o.flat);
+    EXPECT_EQ(o.crease, 30);
+    Options set = parse({"--threads", "3", "--flat", "--crease", "45"});
+    EXPECT_EQ(set.threads, 3);
+    EXPECT_TRUE(set.flat);
+    EXPECT_EQ(set.crease, 45);
 }
 
 TEST(RenderOptions, ValuesAreStoredAsGiven) {
@@ -92,6 +99,9 @@ TEST(RenderOptions, RefusalsNameTheOptionAndTheRange) {
         {{"--thumbnail", "64", "--frames", "3"}, "--thumbnail draws one picture, not --frames 3"},
         {{"-o", "a.gif"}, "an animated GIF (a.gif) needs --frames 2 or more"},
         {{"--aa", "9"}, "--aa 9: must be 1..8"},
+        {{"--threads", "0"}, "--threads 0: must be 1..256"},
+        {{"--crease", "0"}, "--crease 0: must be 1..180"},
+        {{"--crease", "181"}, "--crease 181: must be 1..180"},
         {{"--delay", "45"}, "--delay 45: must be a multiple of 10"},
         {{"--edges=red"}, "--edges red: expected a colour RRGGBB"},
         {{"--help=colours"}, "--help colours: expected view, picture or output"},

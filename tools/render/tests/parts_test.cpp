@@ -165,21 +165,22 @@ TEST(FeatureEdges, CreasesAndBordersButNotTheDiagonalsOfAFace) {
     // both, 24 sides; the diagonals that split the squares are not.
     for (bool squares : {false, true}) {
         Cube cube(squares);
-        render::FeatureEdges edges(*cube.dl);
+        render::FeatureEdges edges(*cube.dl, 30);
         EXPECT_EQ(edges.size(), 24u);
         std::set<std::pair<int, int>> sides;
         for (int32_t i = 0; i < cube.dl->object_count; ++i)
-            for (auto *s = edges.begin(i); s != edges.end(i); ++s) {
-                sides.insert({s->from, s->to});
-                int differing = __builtin_popcount(unsigned(s->from ^ s->to));
-                EXPECT_EQ(differing, 1) << s->from << "-" << s->to;  // along one axis
+            for (int32_t k = 0; k < edges.of(i).count; ++k) {
+                const int32_t from = edges.of(i).pairs[2 * k], to = edges.of(i).pairs[2 * k + 1];
+                sides.insert({from, to});
+                int differing = __builtin_popcount(unsigned(from ^ to));
+                EXPECT_EQ(differing, 1) << from << "-" << to;  // along one axis
             }
         EXPECT_EQ(sides.size(), 12u);
     }
     // One triangle alone: its three sides are open borders.
     Cube cube(false);
     cube.dl->object_count = 1;
-    EXPECT_EQ(render::FeatureEdges(*cube.dl).size(), 3u);
+    EXPECT_EQ(render::FeatureEdges(*cube.dl, 30).size(), 3u);
 }
 
 TEST(Help, EveryOptionIsInAGroupOfOneScreen) {

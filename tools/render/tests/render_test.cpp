@@ -72,15 +72,20 @@ struct Layout {
 };
 
 TEST_F(Render, BuiltInSceneMatchesItsGoldenImage) {
-    Outcome r = run("-o demo.png");
-    ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.err, "");
-    Image picture = read_png(file("demo.png"));
-    Image golden = read_png(VV_RENDER_GOLDEN "/demo.png");
-    ASSERT_EQ(golden.width, 800);
-    ASSERT_EQ(golden.height, 600);
-    EXPECT_EQ(differing_pixels(picture, golden), 0);
-    EXPECT_EQ(listing(), std::vector<std::string>{"demo.png"});
+    // The default look (every face shaded from the side it is seen), and
+    // --flat, the look from before the frame engine, unchanged.
+    for (const char *look : {"", "--flat"}) {
+        const std::string name = *look ? "demo_flat.png" : "demo.png";
+        Outcome r = run(std::string(look) + " -o " + name);
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.err, "");
+        Image picture = read_png(file(name));
+        Image golden = read_png(VV_RENDER_GOLDEN "/" + name);
+        ASSERT_EQ(golden.width, 800);
+        ASSERT_EQ(golden.height, 600);
+        EXPECT_EQ(differing_pixels(picture, golden), 0) << name;
+    }
+    EXPECT_EQ(listing(), (std::vector<std::string>{"demo.png", "demo_flat.png"}));
 }
 
 // The sphere with half its faces left out: from most views its inside shows,
@@ -163,6 +168,17 @@ TEST_F(Render, ClosedMeshKeepsItsPictureWhenBackFacesAreCulled) {
     int64_t covered = all.pixels.size() - std::count(all.pixels.begin(), all.pixels.end(), 0u);
     EXPECT_GT(covered, 200000);
     EXPECT_LT(differing_pixels(all, read_png(file("front.png"))), covered / 1000);
+}
+
+TEST_F(Render, MeshesShadeSmoothOnAnyNumberOfThreads) {
+    spill(file("ball.obj"), icosphere_obj(3));
+    for (const char *args : {"--threads 1 -o one.png", "--threads 4 -o four.png",
+                             "--flat -o flat.png"})
+        ASSERT_EQ(run(std::string("ball.obj -s 200x150 ") + args).status, 0) << args;
+    const Image one = read_png(file("one.png"));
+    EXPECT_EQ(differing_pixels(one, read_png(file("four.png"))), 0);
+    // Smooth, the facets of 1280 triangles no longer show.
+    EXPECT_GT(differing_pixels(one, read_png(file("flat.png"))), 2000);
 }
 
 TEST_F(Render, TurntableWritesNumberedFrames) {
