@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: MIT
 // OBJ: "v x y z" vertices, "f" faces and "l" lines of 1-based vertex
 // indices (negative ones count back from the last vertex read), each index
-// possibly followed by /texture/normal.  Everything else (texture
-// coordinates, normals, groups, materials) is passed over.
+// possibly followed by /texture/normal.  Groups and objects ("g", "o")
+// order the faces; everything else (texture coordinates, normals,
+// materials) is passed over.
 #include "mesh_formats.h"
 #include "text_scan.h"
 
@@ -19,18 +20,16 @@ std::string read_obj(const uint8_t *bytes, size_t size, Mesh &out) {
     };
     std::vector<Pending> pending;
     std::vector<uint32_t> corners;
+    // Where each group's faces start in out.faces.
+    std::vector<size_t> groups{0};
     while (!scan.done()) {
         const int line = scan.line;
         std::string_view rest = scan.next_line();
         std::string_view key = next_word(rest);
         if (key == "v") {
-            for (int k = 0; k < 3; ++k) {
-                float v;
-                std::string_view number = next_word(rest);
-                if (!parse_float(number, v))
-                    return at_line(line) + "a vertex has " + quoted(number) + " for a coordinate";
-                out.positions.push_back(v);
-            }
+            if (std::string e = read_point(rest, out.positions); !e.empty()) return at_line(line) + e;
+        } else if (key == "g" || key == "o") {
+            if (groups.back() != out.faces.size()) groups.push_back(out.faces.size());
         } else if (key == "f" || key == "l") {
             corners.clear();
             const int64_t defined = int64_t(out.positions.size() / 3);
@@ -58,6 +57,18 @@ std::string read_obj(const uint8_t *bytes, size_t size, Mesh &out) {
         if (p.index >= count)
             return at_line(p.line) + "vertex " + std::to_string(p.index + 1) +
                    " is named, the file has " + std::to_string(count);
+    // The render tool's import makes each group a node of its own under the
+    // file's root and visits the nodes last first: the groups go in reverse,
+    // each keeping the order of its faces, so that where two plates lie at
+    // the same depth both draw the same one.
+    if (groups.size() > 1) {
+        std::vector<uint32_t> ordered;
+        ordered.reserve(out.faces.size());
+        groups.push_back(out.faces.size());
+        for (size_t g = groups.size() - 1; g-- > 0;)
+            ordered.insert(ordered.end(), out.faces.begin() + groups[g], out.faces.begin() + groups[g + 1]);
+        out.faces.swap(ordered);
+    }
     return "";
 }
 

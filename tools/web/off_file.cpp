@@ -51,13 +51,7 @@ std::string read_off(const uint8_t *bytes, size_t size, Mesh &out) {
         if (!next_content(scan, rest, line))
             return "the OFF file ends after " + std::to_string(v) + " of its " +
                    std::to_string(vertices) + " vertices";
-        for (int k = 0; k < 3; ++k) {
-            float c;
-            std::string_view number = next_word(rest);
-            if (!parse_float(number, c))
-                return at_line(line) + "a vertex has " + quoted(number) + " for a coordinate";
-            out.positions.push_back(c);
-        }
+        if (std::string e = read_point(rest, out.positions); !e.empty()) return at_line(line) + e;
     }
     std::vector<uint32_t> corners;
     for (int64_t f = 0; f < faces; ++f) {

@@ -64,13 +64,7 @@ std::string read_ascii(const uint8_t *bytes, size_t size, Mesh &out) {
         const uint32_t first = uint32_t(out.positions.size() / 3);
         size_t corners = 0;
         for (word = next_word(text); word == "vertex"; word = next_word(text)) {
-            for (int k = 0; k < 3; ++k) {
-                float v;
-                std::string_view number = next_word(text);
-                if (!parse_float(number, v))
-                    return fail("a vertex has " + quoted(number) + " for a coordinate");
-                out.positions.push_back(v);
-            }
+            if (std::string e = read_point(text, out.positions); !e.empty()) return fail(e);
             ++corners;
         }
         if (word != "endloop") return fail("expected \"endloop\", found " + quoted(word));

@@ -10,6 +10,7 @@
 #include <limits>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace meshfile {
 
@@ -132,9 +133,6 @@ inline bool parse_int(std::string_view word, int64_t &out) {
     return true;
 }
 
-// "line 12: " for messages.
-inline std::string at_line(int line) { return "line " + std::to_string(line) + ": "; }
-
 // A word of a file as it may be quoted in a message: at most 24 characters,
 // anything but printable ASCII as '?'.
 inline std::string quoted(std::string_view word) {
@@ -144,5 +142,21 @@ inline std::string quoted(std::string_view word) {
     if (word.size() > 24) q += "...";
     return q + "\"";
 }
+
+// The next three words of `text` as a vertex's coordinates, appended to
+// `out`; "" or the message for the word that is no number.
+inline std::string read_point(std::string_view &text, std::vector<float> &out) {
+    for (int k = 0; k < 3; ++k) {
+        float v;
+        const std::string_view number = next_word(text);
+        if (!parse_float(number, v)) return "a vertex has " + quoted(number) + " for a coordinate";
+        out.push_back(v);
+    }
+    return "";
+}
+
+// "line 12: " for messages.
+inline std::string at_line(int line) { return "line " + std::to_string(line) + ": "; }
+
 
 }  // namespace meshfile
