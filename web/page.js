@@ -13,7 +13,7 @@ const context = canvas.getContext('2d', { willReadFrequently: true });
 
 const view = { rotation: 30, elevation: 25, zoom: 1 };  // the render tool's default angles
 let module = null;
-let dirty = false;
+let pending = 0;  // the animation frame that will draw, if one is asked for
 let lastFrame = { ms: 0, total: 0 };
 let shown = 'built-in scene';  // what is on the canvas
 
@@ -48,13 +48,13 @@ function applySettings() {
 }
 
 function requestDraw() {
-  if (dirty) return;
-  dirty = true;
-  requestAnimationFrame(draw);
+  if (!pending) pending = requestAnimationFrame(draw);
 }
 
+// Draws now; a frame asked for before is then not needed.
 function draw() {
-  dirty = false;
+  if (pending) cancelAnimationFrame(pending);
+  pending = 0;
   const start = performance.now();
   if (!module._page_draw(view.rotation, view.elevation, view.zoom)) {
     showMessage(module.UTF8ToString(module._page_message()));

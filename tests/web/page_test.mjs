@@ -3,7 +3,8 @@
 // dropped through the file input and drawn at a set view has, pixel for
 // pixel, the bytes of the render tool's PNG of the same file, view and size;
 // a file that is no mesh and one past the size limit each get their message
-// on the page; nothing reaches the console.
+// on the page; nothing reaches the console; a frame is drawn only when
+// something changed.
 //
 //   node tests/web/page_test.mjs PAGE_DIR RENDER_TOOL
 //
@@ -98,4 +99,15 @@ test('a file that is no mesh, and one past the limit, get a message on the page'
     assert.equal(await page.$eval('#message', (e) => e.hidden), false);
   }
   assert.deepEqual(printed, [], 'nothing in the console');
+});
+
+test('the page draws only when something changed', async () => {
+  const frames = () => page.evaluate(() => window.vivavoru61.frames());
+  const before = await frames();
+  await new Promise((resolve) => setTimeout(resolve, 300));
+  assert.equal(await frames(), before, 'no frame while nothing changed');
+  await setControl(page, 'shading', 'flat');
+  await page.waitForFunction((n) => window.vivavoru61.frames() === n + 1, {}, before);
+  await new Promise((resolve) => setTimeout(resolve, 100));
+  assert.equal(await frames(), before + 1, 'one frame for one change');
 });
