@@ -46,6 +46,11 @@ WorldMesh to_world(const Mesh &mesh, const std::string &name, int32_t radius);
 // does not turn from frame to frame.
 WorldMesh screen_grid(const View &view, int32_t columns);
 
+// A mesh by its name in the tables and its source (see load_source).
+struct MeshSource {
+    std::string name, source;
+};
+
 // A mesh source as the command line names it: "ico:N" for an icosphere of N
 // subdivisions, "grid:N" for the screen grid of N columns, anything else a
 // file path.  The child processes of the peer renderers rebuild the same

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
-// Shared settings of the micro benchmarks (floors and library operations).
+// Shared settings of the micro benchmarks (floors and library operations),
+// and their run.
 #pragma once
 
 #include "vivavoru61.h"
@@ -27,5 +28,9 @@ std::vector<point_rec> sample_points(int32_t n);
 
 void register_floors();
 void register_library();
+
+// Runs the registered benchmarks (args: argv[0] and Google Benchmark's own
+// options) and prints their tables, adding their targets.
+void run_micro(std::vector<char *> args);
 
 }  // namespace bench

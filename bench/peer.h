@@ -8,6 +8,7 @@
 #include "mesh.h"
 #include "view.h"
 
+#include <chrono>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -27,6 +28,27 @@ struct TimingPlan {
     int max_frames = 400;
     double min_seconds = 1.0;
 };
+
+// Times frame(rotation) for every frame of the plan: warm_up frames
+// first, then frames 0, 1, ... until the plan is met.  Ours and every peer
+// are timed by this one loop.
+template <class Frame>
+FrameTimes time_frames(const WorldMesh &mesh, const TimingPlan &plan, Frame frame) {
+    FrameTimes times;
+    for (int k = 0; k < plan.warm_up; ++k)
+        frame(frame_rotation(mesh, k));
+    auto start = std::chrono::steady_clock::now();
+    for (int k = 0; k < plan.max_frames; ++k) {
+        auto t0 = std::chrono::steady_clock::now();
+        frame(frame_rotation(mesh, k));
+        auto t1 = std::chrono::steady_clock::now();
+        times.ms.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+        if (k + 1 >= plan.min_frames &&
+            std::chrono::duration<double>(t1 - start).count() >= plan.min_seconds)
+            break;
+    }
+    return times;
+}
 
 // How the peer shades its flat faces: GL's fixed-function lighting with one
 // directional light, or a grey per face computed on the CPU every frame (the

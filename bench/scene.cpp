@@ -2,12 +2,13 @@
 #include "scene.h"
 #include "vivavoru61_platform.h"
 
-#include <chrono>
+#include <cstdlib>
 #include <stdexcept>
 
 namespace bench {
 
-LibraryScene::LibraryScene(const WorldMesh &mesh, const View &view) : view_(view) {
+LibraryScene::LibraryScene(const WorldMesh &mesh, const View &view, int32_t threads)
+    : view_(view) {
     // The planes are sized for the screen, so the screen is made the window
     // (one value for the process: every scene of a run has the same window).
     platform_set_screen_size(view.width, view.height);
@@ -43,11 +44,37 @@ LibraryScene::LibraryScene(const WorldMesh &mesh, const View &view) : view_(view
     visible_.assign(static_cast<size_t>(plates), 0);
     for (uint32_t s = 0; s < 256; ++s)
         palette_[s] = s * 0x010101u;
+    style_.palette = palette_;
+    style_.palette_count = 256;
+    style_.shade_first = first_shade;
+    style_.shade_count = 256 - first_shade;
+    style_.flags = VVF_CULL_BACK;
+    if (const char *t = std::getenv("VV_SCRATCH_THREADS")) threads = std::atoi(t);
+    if (!set_threads(threads))
+        throw std::runtime_error("the frame engine cannot be made");
 }
 
 LibraryScene::~LibraryScene() {
+    vvf_frame_destroy(&engine_);
     displist_destroy(&dl_);
     zbuffer_destroy(&zb_);
+}
+
+bool LibraryScene::set_threads(int32_t threads) {
+    vvf_frame_destroy(&engine_);
+    engine_ = vvf_frame_create(threads);
+    // A first frame, so that the stats name the engine's threads.
+    return engine_ && vvf_frame_draw(engine_, dl_, &style_) >= 0;
+}
+
+void LibraryScene::set_smooth(bool smooth) {
+    style_.flags = smooth ? style_.flags | VVF_SMOOTH : style_.flags & ~VVF_SMOOTH;
+}
+
+vvf_stats LibraryScene::stats() const {
+    vvf_stats s{};
+    vvf_frame_get_stats(engine_, &s);
+    return s;
 }
 
 void LibraryScene::place_camera(int32_t rotation) {
@@ -73,6 +100,11 @@ void LibraryScene::cull_and_shade() {
 
 int32_t LibraryScene::frame(int32_t rotation) {
     place_camera(rotation);
+    return vvf_frame_draw(engine_, dl_, &style_);
+}
+
+int32_t LibraryScene::hand_frame(int32_t rotation) {
+    place_camera(rotation);
 
     displist_before_paint(dl_);
     displist_transform_point_all(dl_);
@@ -95,45 +127,16 @@ int32_t LibraryScene::frame(int32_t rotation) {
     return drawn;
 }
 
-const char *const LibraryScene::stage_names[stage_count] = {"clear", "transform", "cull+shade",
-                                                           "clip", "scan"};
+const char *const LibraryScene::stage_names[stage_count] = {"set-up", "transform", "cull+shade",
+                                                           "clear+draw"};
 
 void LibraryScene::frame_stages(int32_t rotation, double ms[stage_count]) {
-    using clock = std::chrono::steady_clock;
-    auto t0 = clock::now();
-    place_camera(rotation);
-    displist_before_paint(dl_);
-    auto t1 = clock::now();
-    displist_transform_point_all(dl_);
-    auto t2 = clock::now();
-    cull_and_shade();
-    auto t3 = clock::now();
-    char *objects = static_cast<char *>(dl_->objects);
-    const size_t size = dl_->object_size;
-    const int32_t count = dl_->object_count;
-    clipped_.resize(size_t(count) * 12);
-    polygons_.clear();
-    size_t used = 0;
-    for (int32_t i = 0; i < count; ++i) {
-        if (!visible_[size_t(i)])
-            continue;
-        const object_plate *plate = reinterpret_cast<const object_plate *>(objects + size_t(i) * size);
-        int32_t n = disp_clip_plate_slow(dl_, plate, clipped_.data() + used, nullptr);
-        if (n > 0) {
-            polygons_.emplace_back(n, palette_[plate->shade & 255]);
-            used += size_t(n);
-        }
-    }
-    auto t4 = clock::now();
-    used = 0;
-    for (const auto &[n, colour] : polygons_) {
-        zbuffer_poly(dl_->zbuffer, clipped_.data() + used, n, colour);
-        used += size_t(n);
-    }
-    auto t5 = clock::now();
-    const clock::time_point t[] = {t0, t1, t2, t3, t4, t5};
-    for (int s = 0; s < stage_count; ++s)
-        ms[s] = std::chrono::duration<double, std::milli>(t[s + 1] - t[s]).count();
+    frame(rotation);
+    const vvf_stats s = stats();
+    ms[0] = s.ms_setup;
+    ms[1] = s.ms_transform;
+    ms[2] = s.ms_shade;
+    ms[3] = s.ms_draw;
 }
 
 }  // namespace bench

@@ -26,6 +26,14 @@ struct Camera {
 
 Camera camera_for(const View &view, int32_t rotation);
 
+// The whole-frame view in a window of the given size.
+inline View window_view(int32_t width, int32_t height) {
+    View view;
+    view.width = width;
+    view.height = height;
+    return view;
+}
+
 // Frame k of every run turns the mesh by k degrees, starting here.
 constexpr int32_t first_rotation = 30;
 

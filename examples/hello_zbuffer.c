@@ -9,9 +9,6 @@
 #include <stdlib.h>
 
 #include "cube_scene.h"
-#if !defined(_WIN32)
-#include "vivavoru61_platform.h"
-#endif
 
 int main(int argc, char **argv) {
     /* The clipper's output for a plate of the largest size; our plates have
@@ -27,11 +24,7 @@ int main(int argc, char **argv) {
         fprintf(stderr, "usage: %s OUT.ppm\n", argv[0]);
         return 2;
     }
-#if !defined(_WIN32)
-    /* The z-buffer's planes are sized for the screen.  A POSIX host names
-     * its screen (1920 x 1080 by default); Windows reports its own. */
-    platform_set_screen_size(WIDTH, HEIGHT);
-#endif
+    /* The planes hold the screen, or the picture when that is larger. */
     zb = zbuffer_init(NULL, WIDTH, HEIGHT, 0x203040);
     dl = zb ? displist_create(zb) : NULL;  /* a new list draws through its z-buffer */
     if (!dl || !build_cube(dl)) {

@@ -37,8 +37,9 @@
 #include <vector>
 
 #include "internal/object_layout.h"
-#include "support/fuzz_tables.h"
 #include "support/fuzz_input.h"
+#include "support/fuzz_settings.h"
+#include "support/fuzz_tables.h"
 #include "vivavoru61.h"
 
 namespace {
@@ -62,9 +63,8 @@ using vv_fuzz::exact_array;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     vv_fuzz::Input in(data, size);
-    displist *dl = displist_create(nullptr);
-    const uint8_t flags = in.u8();
-    dl->flags = vv_fuzz::view_flags(flags);
+    uint8_t flags;
+    displist *dl = vv_fuzz::display_list(in, &flags);
     dl->width = in.i32();
     dl->height = in.i32();
     dl->view_size = in.i32();
@@ -78,15 +78,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     dl->eye_x = in.i32();
     dl->eye_y = in.i32();
     dl->eye_z = in.i32();
-    if (flags & 16) {
-        const int32_t rot = in.i32();
-        displist_set_angles(dl, rot, in.i32());
-    } else {
-        dl->rot_sin = in.i32();
-        dl->rot_cos = in.i32();
-        dl->elev_sin = in.i32();
-        dl->elev_cos = in.i32();
-    }
+    vv_fuzz::read_angles(in, dl, (flags & 16) != 0);
     // The wrappers read no more vertex indices than a record of object_size
     // bytes holds.
     dl->object_size = (flags & 32) ? in.u16() : static_cast<uint16_t>(vv::obj::vertex_index + 4 * 110);

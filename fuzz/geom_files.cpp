@@ -182,6 +182,8 @@ void op_get_file_ptr(vv_fuzz::Input &in, const Name &name, Buffer &buf) {
                                 give_size ? &buf.size_var : nullptr);
     if (!opened) {
         check(r == nullptr && buf.size_var == before);
+        // A read creates no file.
+        check(read_disk(name.path()).exists == d.exists);
         return;  // the buffer stays the harness's
     }
     const size_t amount = header_only ? 64 : d.bytes.size();
@@ -193,7 +195,10 @@ void op_get_file_ptr(vv_fuzz::Input &in, const Name &name, Buffer &buf) {
     }
     check(r != nullptr);
     check(std::memcmp(r, d.bytes.data(), amount) == 0);
-    if (r == handed) {
+    // Reused only by a size the caller gave; a block replaced may come back
+    // at the same address, with the size variable set to the amount.
+    const bool may_reuse = handed && give_size && before >= amount;
+    if (r == handed && may_reuse) {
         if (buf.bytes < amount) buf.bytes = amount;  // the allocator's slack
     } else {
         // A buffer handed in and not reused has been freed.
@@ -219,14 +224,17 @@ void op_write_info(vv_fuzz::Input &in, const Name &name) {
     const Disk d = read_disk(name.path());
     const bool opened = opens(name, d);
     const int32_t r = geom_write_info(folder().c_str(), name.number, name.arg(), (sw & 1) ? nullptr : &info);
-    if (!opened) {
-        check(r == -1);
-        return;
-    }
+    // A record that cannot be written is refused before any file is opened:
+    // the file, or its absence, stays as it was.
     const bool refused = (sw & 1) || info.entry_count < 0 || (entries > 0 && !info.entries);
     if (refused) {
+        const Disk now = read_disk(name.path());
         check(r == 0);
-        check(read_disk(name.path()).bytes == d.bytes);
+        check(now.exists == d.exists && now.bytes == d.bytes);
+        return;
+    }
+    if (!opened) {
+        check(r == -1);
         return;
     }
     check(r == 1);
@@ -237,6 +245,8 @@ void op_write_info(vv_fuzz::Input &in, const Name &name) {
     put_le(head + 4, static_cast<uint16_t>(info.entry_count), 2);
     put_le(head + 6, info.reserved, 2);
     check(std::memcmp(after.bytes.data(), head, 8) == 0);
+    // The entries slot holds 0, never an address of the writer.
+    for (size_t i = 8; i < 12; ++i) check(after.bytes[i] == 0);
     check(std::memcmp(after.bytes.data() + 12, table.data(), entries * kEntryBytes) == 0);
     const size_t end = 12 + entries * kEntryBytes;
     for (size_t i = end; i < d.bytes.size(); ++i) check(after.bytes[i] == d.bytes[i]);
@@ -289,6 +299,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
             const Disk d = read_disk(name.path());
             void *r = geom_get_info(folder().c_str(), name.number, name.arg());
             check((r != nullptr) == opens(name, d));
+            check(read_disk(name.path()).exists == d.exists);
             if (r) check(std::memcmp(r, d.bytes.data(), d.bytes.size()) == 0);
             std::free(r);
         } else {

@@ -37,8 +37,9 @@
 #include <vector>
 
 #include "internal/object_layout.h"
-#include "support/fuzz_tables.h"
 #include "support/fuzz_input.h"
+#include "support/fuzz_settings.h"
+#include "support/fuzz_tables.h"
 #include "vivavoru61.h"
 
 namespace {
@@ -63,18 +64,9 @@ uint16_t load_u16(const unsigned char *p) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     vv_fuzz::Input in(data, size);
-    displist *dl = displist_create(nullptr);
-    const uint8_t flags = in.u8();
-    dl->flags = vv_fuzz::view_flags(flags);
-    if (flags & 8) {
-        const int32_t azim = in.i32();
-        displist_init_light(dl, azim, in.i32());
-    } else {
-        dl->light_x = in.f32();
-        dl->light_y = in.f32();
-        dl->light_z = in.f32();
-        dl->light_len = in.f32();
-    }
+    uint8_t flags;
+    displist *dl = vv_fuzz::display_list(in, &flags);
+    vv_fuzz::read_light(in, dl, (flags & 8) != 0);
 
     const int32_t np = in.range(0, 64);
     dl->points = exact_array<point_rec>(static_cast<size_t>(np));

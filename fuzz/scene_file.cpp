@@ -16,7 +16,7 @@
 // own z-buffer, and a complete scene that loads in full saves back as the
 // same bytes (apart from the table counts of the header, which the loader
 // takes from the blocks, and the three reference slots, which mean nothing
-// in a file).
+// in a file and are saved as 0).
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -229,6 +229,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
             check(load_i32(back.data(), 0) == l.points && load_i32(back.data(), 8) == l.objects);
             check(std::memcmp(back.data() + 16, data + 16, 208 - 16) == 0);
             check(std::memcmp(back.data() + 212, data + 212, back.size() - 212) == 0);
+            // The reference slots are written as 0, whatever the file held.
+            for (size_t slot : {4, 12, 208}) check(load_i32(back.data(), slot) == 0);
         }
         run_frame(dl);
         saved.fill(nullptr, 0);

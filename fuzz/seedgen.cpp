@@ -298,9 +298,6 @@ std::vector<uint8_t> library_geom_file(int entries, size_t length) {
     std::ifstream in(file, std::ios::binary);
     std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     fs::remove_all(dir);
-    // The entries slot holds the writer's pointer, which no reader uses;
-    // clearing it keeps the seeds the same from run to run.
-    if (bytes.size() >= 12) std::memset(bytes.data() + 8, 0, 4);
     return bytes;
 }
 
@@ -421,10 +418,6 @@ std::vector<uint8_t> saved_scene(const displist *dl) {
     std::ifstream in(file, std::ios::binary);
     std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     fs::remove(file);
-    // The reference slots hold this run's pointers, which no reader uses;
-    // cleared, the seeds are the same from run to run.
-    for (size_t slot : {4, 12, 208})
-        if (bytes.size() >= slot + 4) std::memset(bytes.data() + slot, 0, 4);
     return bytes;
 }
 

@@ -14,9 +14,9 @@
  * Reading this header.  Records come first, then constants, then the
  * functions by family, in the order a host calls them.  Every integer result
  * follows 32-bit two's-complement wrap-around and truncating division, except
- * where a block says it is formed exactly (the back-face test, depth keys,
- * the transformation's clamped wide products); float
- * fields are IEEE-754 single precision and float intermediates double
+ * where a block says it is formed exactly (the back-face test and the
+ * shading normal, depth keys, the transformation's clamped wide products);
+ * float fields are IEEE-754 single precision and float intermediates double
  * precision.  Where the library chose a behaviour itself (a refusal, a safe
  * value for an impossible division, a mended fault) the function's block says
  * so in a sentence starting with "Safety:".
@@ -38,7 +38,8 @@
  * z-buffer shared by display lists is drawn into by one of them at a time.
  * Then the results are exactly those of the same calls made one after
  * another.  Only allocating and releasing a table or a geometry buffer takes
- * a lock, a short one inside the library.  The work tables of the clipping
+ * a lock, a short one inside the library; looking up a table's capacity
+ * takes none and writes no memory that another thread reads.  The work tables of the clipping
  * and of the polygon scan conversion belong to the call (the stack, and for
  * a polygon of more than 16 vertices tables of the calling thread).  Two
  * values are shared by all threads: the geometry-file prefix
@@ -48,6 +49,15 @@
  * prefix and the POSIX screen size are each held as one atomic word (the last
  * setting wins), and the Windows DLL asks the system for the width again
  * after the height, repeating both when a display change fell between them.
+ * Two hazards remain.  A thread that lowers the screen size makes another
+ * thread's zbuffer_create (and the floor of its zbuffer_init) smaller:
+ * zbuffer_init always sizes the planes for the window it is asked for, but
+ * a record from zbuffer_create may then be too small for a later window,
+ * which it neither clears nor draws.  And geometry files are files of the
+ * process: two threads that use the same name use one file, where a reader
+ * may see part of another thread's geom_write_info and two writers
+ * interleave; a host gives each thread names or numbers of its own (the
+ * prefix, one for the process, cannot) or serialises the calls on a name.
  *
  * Calling convention.  Every function uses the C default convention (cdecl),
  * also in the 32-bit Windows DLL, whose exports carry the plain names below.
@@ -154,7 +164,9 @@ typedef struct displist {
     float    light_z;          /*  64                                       */
     float    light_len;        /*  68                                       */
     int32_t  angle_flag;       /*  72 host flag                             */
-    int32_t  lens;             /*  76 perspective factor (default 100)      */
+    int32_t  lens;             /*  76 perspective factor (default 100): the
+                                  half-angle across the smaller side is
+                                  atan(100 / lens), 45 degrees at 100       */
     int32_t  reserved1;        /*  80                                       */
     int32_t  eye_x;            /*  84 eye, world units (perspective)        */
     int32_t  eye_y;            /*  88                                       */
@@ -170,7 +182,8 @@ typedef struct displist {
     float    origin_z;         /* 128                                       */
     float    scale;            /* 132 world units per real unit             */
     int32_t  view_size;        /* 136 parallel view extent (500..50000)     */
-    int32_t  pan_x;            /* 140 parallel pan (-18500..18500)          */
+    int32_t  pan_x;            /* 140 parallel pan (-18500..18500): vx, vz
+                                  of the picture's centre, after rotation   */
     int32_t  pan_z;            /* 144                                       */
     int32_t  near_par;         /* 148 near limit, parallel (default -20000) */
     int32_t  par_lim;          /* 152 derived                               */
@@ -249,7 +262,10 @@ typedef struct clip_vertex {
 typedef clip_vertex zb_vertex;
 
 /* The software z-buffer: a colour plane and a depth plane of 32-bit cells,
- * row after row with the current `width` as row length. */
+ * row after row with the current `width` as row length.  Colours are stored
+ * as the host gives them: no operation of this header reads a channel or an
+ * alpha of them (device contexts take COLORREF 0x00BBGGRR instead; the
+ * frame API of vivavoru61_frame.h reads them as 0x00RRGGBB). */
 typedef struct zbuffer {
     uint32_t valid;            /* 1 once created                            */
     uint32_t *color;           /* colour plane, capacity bytes              */
@@ -393,6 +409,10 @@ VV_SIZE(geom_info, 12, 16);
 /* Depth of an empty z-buffer cell; smaller depths are nearer. */
 #define ZB_EMPTY_DEPTH 2147483647
 
+/* The most vertices zbuffer_poly draws: 4 x 96, the clipped outline of a
+ * plate of 96 corners (disp_clip_plate). */
+#define ZB_MAX_VERTICES 384
+
 /* First word of every geometry information file. */
 #define GEOM_MAGIC 170261u
 
@@ -406,17 +426,25 @@ VV_SIZE(geom_info, 12, 16);
  * near_persp 20, lens 100, window 1 x 1, depth_bias 1000, depth_scale 50,
  * aux1 1000, aux2 6, aux3 5, rounding 0.5 / -0.5) and zb as its z-buffer (may
  * be null); every other field is 0.  The scaled sines and cosines stay 0
- * until displist_set_angles, although DL_ANGLES_SET is already set.  Null
+ * until displist_set_angles, although DL_ANGLES_SET is already set.  The
+ * flags include DL_ZBUFFER: displist_set_depth writes no depth key until the
+ * host clears it (a device-context host, which sorts by the keys, does).
+ * The default light lies behind the scene (see displist_set_light).  Null
  * when memory is short. */
 VV_API displist *VV_CALL displist_create(zbuffer *zb);
 
 /* Sets both counts to 0; with keep 0 also releases (free) the point and
  * object tables and nulls their references, with any other keep the tables
- * stay allocated for refilling.  No setting changes. */
+ * stay allocated for refilling.  No setting changes.  The tables released
+ * are whatever the references hold: a host's static or stack table, or a
+ * part of a larger block, is taken out first (its reference set to null),
+ * or free is handed what it cannot release. */
 VV_API void VV_CALL displist_reset(displist *dl, int32_t keep);
 
 /* Releases the display list and its tables (not its z-buffer) and nulls *ref.
- * A null ref or a null *ref is a harmless no-op. */
+ * A null ref or a null *ref is a harmless no-op.  As displist_reset, it frees
+ * whatever the table references hold: null the reference of a host's static
+ * or stack table first. */
 VV_API void VV_CALL displist_destroy(displist **ref);
 
 /* Stores the window size in pixels without any test; derived fields follow
@@ -444,7 +472,12 @@ VV_API void VV_CALL displist_init_light(displist *dl, int32_t azim,
 /* Recomputes the light vector from light_elev E and light_azim A:
  * light_y = sin E, light_x = cos E cos A, light_z = cos E sin A, each formed
  * in double precision and stored as a float, and light_len = hypot_F3 of the
- * three stored components. */
+ * three stored components.  The vector is in view space (x right, y away
+ * from the viewer, z up) and points from the scene toward the light: a
+ * plate whose front normal points along it gets the top shade.  A positive
+ * elevation puts the light behind the scene, as the default 60 does (a face
+ * turned toward the viewer gets the lowest shade); light from the viewer's
+ * side has a negative elevation. */
 VV_API void VV_CALL displist_set_light(displist *dl);
 
 /* Copies light_x, light_y, light_z. */
@@ -473,7 +506,10 @@ VV_API void VV_CALL displist_int_to_real(const displist *dl, float *rx,
 /* Stores the view size clamped to 500..50000 (world units). */
 VV_API void VV_CALL displist_set_view_size(displist *dl, int32_t size);
 
-/* Stores the pan, each axis clamped to -18500..18500. */
+/* Stores the pan, each axis clamped to -18500..18500: the view-plane
+ * coordinates (vx to the right and vz up, after the rotation, in world
+ * units) of the point at the picture's centre in the parallel view, not
+ * world x and z. */
 VV_API void VV_CALL displist_set_pan(displist *dl, int32_t pan_x,
                                      int32_t pan_z);
 
@@ -501,6 +537,37 @@ VV_API void VV_CALL displist_get_view_coord(const displist *dl, int32_t *x,
                                             int32_t py);
 
 /* ------------------------------------------------------------------------ */
+/* Memory of the library's C runtime                                         */
+/* ------------------------------------------------------------------------ */
+
+/*
+ * The library allocates with malloc and releases with free of its own C
+ * runtime: the C library of the POSIX build, msvcrt.dll for both Windows
+ * DLLs.  A host built by the same toolchain shares them; a host of another
+ * C runtime -- a Windows host built with MSVC links the UCRT, whose heap is
+ * another one -- must neither pass a block of the library to its own free
+ * nor install a table of its own malloc where the library may free it (the
+ * resets, the loaders and displist_destroy free the tables they find, and
+ * geom_get_file_ptr frees a buffer it replaces).  These two functions are
+ * that runtime's malloc and free, for every host.
+ */
+
+/* An uncleared block of bytes bytes (1 for 0) from the library's malloc, or
+ * null when memory is short.  A table from here is a host's table in every
+ * other respect: the library does not know its size, and a reset or loader
+ * may free it. */
+VV_API void *VV_CALL vv_malloc(size_t bytes);
+
+/* Releases a block with the library's free: a buffer that geom_get_file_ptr
+ * or geom_get_info returned, a block from vv_malloc, or a table of the
+ * library's that the host has taken out of its display list.  A null block
+ * is a harmless no-op.
+ * Safety: a table or buffer that the library allocated is forgotten first,
+ * as the library's own releases forget it, so no later block at its address
+ * is taken for it. */
+VV_API void VV_CALL vv_free(void *block);
+
+/* ------------------------------------------------------------------------ */
 /* Point table                                                               */
 /* ------------------------------------------------------------------------ */
 
@@ -515,9 +582,11 @@ VV_API void VV_CALL displist_get_view_coord(const displist *dl, int32_t *x,
  * host's, a block of another C runtime -- may be installed in dl->points or
  * dl->objects or passed to any table operation; the host keeps its counts
  * and indices within it, as it keeps every other limit, and the library asks
- * no allocator about it.  (The resets and loaders release whatever table
- * they replace with free, so a table that a reset may see must come from
- * malloc of the library's C runtime.)
+ * no allocator about it.  (The resets, the loaders and displist_destroy
+ * release whatever table they find with free, so a table that they may see
+ * must come from malloc of the library's C runtime, or from vv_malloc; a
+ * static or stack table, or a part of a larger block, must be taken out of
+ * the display list -- its reference set to null -- before any of them.)
  * Safety: on a table the library allocated, every table operation and
  * every per-frame walk (transformation, depth keys, back-face test,
  * shading, shade distribution, clipping, scene save) stays inside it: a
@@ -529,6 +598,11 @@ VV_API void VV_CALL displist_get_view_coord(const displist *dl, int32_t *x,
  * loaders, displist_destroy); one freed behind its back leaves its capacity
  * recorded for the next block at that address.  Several threads may
  * allocate, use and release tables of different display lists at once.
+ * The record of these capacities takes memory in proportion to the most
+ * tables and geometry buffers of the library alive at once (at most 512
+ * bytes each on a 64-bit build, 256 on a 32-bit one), never to how many
+ * were made and released: a host that makes and releases tables for hours
+ * holds what it held at its busiest.
  */
 
 /* Allocates an uncleared table of n records (n x 52 bytes) into *ref and
@@ -674,10 +748,11 @@ VV_API void VV_CALL object_set_selected_int(void *table, int32_t count,
  * Width and height always belong to one setting: the POSIX size is one
  * atomic word, and the Windows DLL asks for the width again after the
  * height, repeating both when a mode change fell between them.
- * The planes are sized for the screen, not for a window: a window larger
- * than the screen (2400 x 1400 on the POSIX default) fits no plane and is
- * neither cleared nor drawn, without an error.  A POSIX host that renders
- * larger pictures calls platform_set_screen_size first.
+ * zbuffer_create sizes its planes for the screen alone; zbuffer_init sizes
+ * them for the screen or for the window it is asked for, whichever needs
+ * more.  A window later set larger than the planes hold (by
+ * displist_before_paint) is neither cleared nor drawn, without an error,
+ * until zbuffer_init is asked for it.
  * Safety: a screen whose plane size does not fit in 32 bits gives 0. */
 VV_API uint32_t VV_CALL zbuffer_get_size(void);
 
@@ -707,14 +782,22 @@ VV_API void VV_CALL zbuffer_reset_depth(zbuffer *zb);
 VV_API void VV_CALL zbuffer_reset(zbuffer *zb);
 
 /* Creates the z-buffer when zb is null, or replaces it (freeing the old
- * record, whose pointer is then dead) when zbuffer_get_size is now strictly
- * greater than its capacity; a record at least as large is kept, whatever
- * width and height are asked for.  Then sets width, height and background
- * and clears both planes.  Returns the z-buffer to use from now on (store it
- * in every display list that draws into it), or null when a creation failed
- * (a replaced record is already freed then).  Safety: a width and height
- * whose cells do not fit the planes are stored, but nothing is cleared or
- * drawn until they fit. */
+ * record, whose pointer is then dead) when its capacity is smaller than the
+ * planes now needed: zbuffer_get_size, or the bytes the same rule gives for
+ * a screen of width x height ((width + 4, at least 800) x (height + 4, at
+ * least 600) x 4) when that is more.  A record at least as large is kept.
+ * Then sets width, height and background and clears both planes.  Returns
+ * the z-buffer to use from now on (store it in every display list that
+ * draws into it), or null.
+ * Safety: the record returned always holds its width x height cells: a
+ * window larger than the screen (a picture rendered off-screen, a Windows
+ * service or CI host on a small desktop) gets planes of its own size, never
+ * a record claiming more than its planes hold.  A window whose planes would
+ * not fit in 32 bits, a screen whose planes would not, or a new record that
+ * cannot be allocated returns null and leaves zb, its planes and its fields
+ * as they were (keep the old pointer until the result is not null).  A
+ * negative width or height asks for no cells: it is stored with planes for
+ * the screen, and nothing is cleared or drawn. */
 VV_API zbuffer *VV_CALL zbuffer_init(zbuffer *zb, int32_t width,
                                      int32_t height, uint32_t background);
 
@@ -834,13 +917,17 @@ VV_API void VV_CALL displist_set_depth(displist *dl);
 
 /* Gives the plate a flat shade from the light and adds it to its vertices.
  * The normal of the back-face test, formed in double precision from the same
- * integer edges, each component stored as a float, and the light vector give
- * the cosine c = N . light / (hypot_F3(N) x light_len), 0 when either length
- * is 0, clamped to 1.0 from above only.  The shade is first + trunc((count - 1)
+ * exact integer edges (33-bit differences, never wrapped), each component
+ * stored as a float, and the light vector give the cosine
+ * c = N . light / (hypot_F3(N) x light_len), 0 when either length is 0,
+ * clamped to 1.0 from above only.  The shade is first + trunc((count - 1)
  * x c), at least first, so first .. first + count - 1; with DL_DEPTH_OUT it is
  * 1 + trunc(6 c), at least 1, and first and count are ignored.  It is stored in
  * the plate's shade and passed to point_distribute with the plate's vertex
  * list, so each listed vertex, in order, adds it to shade_sum and counts it.
+ * Safety: a plate whose edges need more than 32 bits is shaded from its
+ * exact normal, so it is lit as the side that displist_IsVisible sees; where
+ * no edge wraps in 32 bits the shade is the same as from 32-bit edges.
  * Safety: a plate without a normal (fewer than three vertices, one of the
  * first three indices naming no point, or a null point table) gets c = 0, the
  * lowest shade, and its vertices still receive it; a listed index that
@@ -899,7 +986,10 @@ VV_API int32_t VV_CALL disp_clipObject_slow(const displist *dl,
  * a null display list or plate, a display list without a point table, a
  * vertex_count of 0 or less or more than a record of object_size bytes
  * holds ((object_size - 28) / 4), and a vertex index that is negative or
- * not below point_count. */
+ * not below point_count.  A record of object_size below 32, which holds no
+ * vertex index, is passed over before its vertex_count is read: a plate
+ * record too small for the count (20 to 23 bytes, which a scene file may
+ * hold) is never read past its end. */
 VV_API int32_t VV_CALL disp_clip_plate(const displist *dl, const void *plate,
                                        clip_point *out, int32_t *depths);
 
@@ -959,8 +1049,8 @@ VV_API void VV_CALL displist_draw_plate(vv_dc dc, const clip_point *points,
  * The work tables live on the stack for up to 16 vertices; a larger polygon
  * uses tables of the calling thread, allocated by its first such polygon
  * and released when the thread ends.
- * Safety: at most 384 vertices (the plate clipper's output for a plate of
- * 96); a call with more, with count below 1, with null verts or zb, or on a
+ * Safety: at most ZB_MAX_VERTICES (384) vertices (the plate clipper's
+ * output for a plate of 96); a call with more, with count below 1, with null verts or zb, or on a
  * z-buffer with an absent plane or whose width x height cells do not fit
  * its capacity draws nothing, and so does a polygon of more than 16
  * vertices when the thread's tables cannot be allocated.  x and depth
@@ -1017,8 +1107,12 @@ VV_API void VV_CALL zbuffer_poly_line(zbuffer *zb, const zb_vertex *verts,
  * count O and O records of object_size bytes, S below), 228 + 52 P + S O
  * bytes in all.  The records are stored as they lie in memory, per-frame
  * results included.  The header's three reference slots (offsets 4, 12 and
- * 208) hold the low 32 bits of the references at saving time and are never
- * read back.  A scene written by one build loads in every other.
+ * 208) are never read back; files of earlier versions hold the low 32 bits
+ * of the writer's references there.  A scene written by one build loads in
+ * every other.
+ * Safety: the saves store 0 in the reference slots, never an address of
+ * the writing process, so the same scene gives the same bytes in every run
+ * and on every build.
  *
  * Every stored field is little-endian, also on a big-endian build, which
  * turns each field around on its way in and out.  Safety: what a field is
@@ -1046,8 +1140,9 @@ VV_API void VV_CALL zbuffer_poly_line(zbuffer *zb, const zb_vertex *verts,
  * not report success for a scene that did not reach the file.  The saves
  * refuse (0, nothing written) a negative count, a negative record size with
  * records, a block whose size would overflow 32 bits, a null table with
- * records, and a count beyond one of the library's tables.  A failed
- * read never leaves a half-loaded scene: see displist_open.
+ * records (records of 0 bytes too, which the loaders give a table), and a
+ * count beyond one of the library's tables.  A failed read never leaves a
+ * half-loaded scene, nor a table lost: see displist_open and point_open.
  */
 
 /* Writes the header, the point block and the object block.  Returns
@@ -1080,10 +1175,14 @@ VV_API int32_t VV_CALL displist_open(displist *dl, vv_file file);
 VV_API int32_t VV_CALL point_save(const point_rec *table, int32_t count,
                                   vv_file file);
 
-/* Frees *ref, then reads a point block into a new table of exactly the count
- * read (null for 0); returns 4 + 52 x the count read.
- * Safety: on failure (as displist_open) returns 0 with *ref null and *count
- * 0: never a count claiming records that were not allocated and read. */
+/* Reads a point block into a new table of exactly the count read (null for
+ * 0), then frees the old *ref and stores the new table and the count read;
+ * returns 4 + 52 x the count read.
+ * Safety: on failure (as displist_open) returns 0 and leaves *ref, its table
+ * and *count as they were: the block goes into a new table, which replaces
+ * the old one only once it is whole, so a short or damaged file never costs
+ * the host its table (and never leaves a count claiming records that were
+ * not read). */
 VV_API int32_t VV_CALL point_open(point_rec **ref, int32_t *count,
                                   vv_file file);
 
@@ -1092,11 +1191,12 @@ VV_API int32_t VV_CALL point_open(point_rec **ref, int32_t *count,
 VV_API int32_t VV_CALL object_save(const void *table, int32_t count,
                                    int32_t size, vv_file file);
 
-/* Frees *ref, then reads an object block of records of size bytes into a
- * new table of exactly the count read (null for 0); returns 4 + size x the
- * count read.
+/* Reads an object block of records of size bytes into a new table of
+ * exactly the count read (null for 0), then frees the old *ref and stores the
+ * new table and the count read; returns 4 + size x the count read.
  * Safety: on failure (as displist_open, a negative size with records
- * included) returns 0 with *ref null and *count 0. */
+ * included) returns 0 and leaves *ref, its table and *count as they were,
+ * as point_open does. */
 VV_API int32_t VV_CALL object_open(void **ref, int32_t *count, int32_t size,
                                    vv_file file);
 
@@ -1140,36 +1240,47 @@ VV_API vv_file VV_CALL geom_get_file(const char *dir, int32_t number,
                                      const char *name);
 
 /* Reads the whole file, or its first 64 bytes when header_only is nonzero,
- * and returns the buffer holding them.  A buffer handed in (from malloc) is
- * reused when it holds the amount -- by *size when given, otherwise by the
- * caller's word; otherwise it is freed, *size (when given) set to the amount
- * and a new buffer of exactly the amount allocated.  Null when the file
- * cannot be opened or lacks the magic (buffer and *size left alone), when it
- * is empty, when memory is short, and when fewer bytes than the amount can
- * be read (the destination buffer, also the caller's, is then freed).  The
- * caller frees the result with free.
- * Safety: a buffer that this function or geom_get_info returned is reused
- * only when it was allocated for at least the amount, whatever *size claims
- * and also when no size is given; a smaller one is replaced like one whose
- * *size is too small.  No allocator is asked about any other buffer. */
+ * and returns the buffer holding them.  A buffer handed in (from malloc of
+ * the library's C runtime, or vv_malloc) is reused when *size says it holds
+ * the amount; otherwise, and always when size is null, it is freed, *size
+ * (when given) set to the amount and a new buffer of exactly the amount
+ * allocated.  The file is opened for reading
+ * only: a missing file is not created.  Null when the file cannot be opened
+ * or lacks the magic (buffer and *size left alone), when it is empty, when
+ * memory is short, and when fewer bytes than the amount can be read (the
+ * destination buffer, also the caller's, is then freed).  The caller frees
+ * the result with free (vv_free on a host of another C runtime).
+ * Safety: a buffer handed in without a size is replaced like one whose
+ * *size is too small, never written: nothing else tells its size.  A buffer
+ * that this function or geom_get_info returned is reused only when it was
+ * also allocated for at least the amount, whatever *size claims; a smaller
+ * one is replaced.  No allocator is asked about any other buffer.
+ * Safety: a read never changes the folder: where geom_get_file would create
+ * a missing file, this function and geom_get_info leave it missing. */
 VV_API void *VV_CALL geom_get_file_ptr(const char *dir, int32_t number,
                                        const char *name, int32_t header_only,
                                        void *buffer, uint32_t *size);
 
 /* geom_get_file_ptr of the whole file into a new buffer: the file's bytes
- * in a malloc'd buffer the caller frees, or null. */
+ * in a malloc'd buffer the caller frees (free or vv_free), or null (and a
+ * missing file is not created). */
 VV_API void *VV_CALL geom_get_info(const char *dir, int32_t number,
                                    const char *name);
 
 /* Writes the 12-byte header (magic, entry_count, reserved as little-endian
- * u32, i16, u16, then the low 32 bits of the entries pointer, which readers
- * ignore) and entry_count entries of 76 bytes at the start of the file;
- * later bytes of the file stay as they were.  -1 when the file cannot be
- * opened or lacks the magic; 1 when everything was written and the file
- * closed; 0 when a write or the close failed.
+ * u32, i16, u16, then a 32-bit slot stored as 0, where the entries pointer
+ * lies in a 32-bit record) and entry_count entries of 76 bytes at the start
+ * of the file; later bytes of the file stay as they were.  The file is
+ * opened as geom_get_file opens it (a missing one is created empty, then
+ * refused).  -1 when the file cannot be opened or lacks the magic; 1 when
+ * everything was written and the file closed; 0 when a write or the close
+ * failed.
  * Safety: a write that fails or comes up short returns 0 (lost data is never
  * reported as success).  A null info, a negative entry_count, or null entries
- * with a positive count write nothing and return 0. */
+ * with a positive count return 0 before any file is opened: nothing is
+ * written, and no file is created.
+ * Safety: the entries slot is 0 and never the writer's address, so the same
+ * record gives the same file in every run and on every build. */
 VV_API int32_t VV_CALL geom_write_info(const char *dir, int32_t number,
                                        const char *name,
                                        const geom_info *info);

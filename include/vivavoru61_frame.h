@@ -359,6 +359,8 @@ VV_API int32_t VV_CALL vvf_mesh_load(displist *dl, const vvf_mesh *mesh,
  * belongs to the plates of dl as they are now: drawn with a display list
  * whose tables changed since, it outlines nothing that was not there (a
  * side naming no point, or a plate index beyond the table, is passed over).
+ * A plate of fewer than three corners, or more than its record holds, has
+ * no sides.
  * Null when dl is null, has no point or object table, crease_degrees is not
  * within 0 .. 180, or memory is short. */
 VV_API vvf_edges *VV_CALL vvf_edges_create(const displist *dl,

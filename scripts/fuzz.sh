@@ -11,17 +11,29 @@
 #   scripts/fuzz.sh --bounded
 #       The short run of the test command: every target for FUZZ_SECONDS
 #       (default 60) from a fresh copy of its seeds.
+#   scripts/fuzz.sh --tool [--inputs N] [--seed S]
+#       Mutated mesh files through the render tool (native-release preset),
+#       N of them (default 20000) from seed S (default: the time), in
+#       batches: fails when the tool crashes, runs past its import limit or
+#       leaves a temporary.  The test suite runs 300 of them.
 #   scripts/fuzz.sh --seeds
 #       Rewrites the seed corpora fuzz/corpus/TARGET/ with the seed generator
 #       (fuzz/seedgen.cpp, built in the native-release preset).
 #
 # Fails when any target reports a crash, a sanitizer error, a leak, a
-# timeout or running out of memory.  A finding that is fixed belongs in
+# timeout or running out of memory: in every run, short or long, libFuzzer
+# stops a target whose resident memory passes FUZZ_RSS_MB (default 1024; a
+# bounded run peaks at about 500 under the sanitizers) or that asks for more
+# than FUZZ_MALLOC_MB (default 512) in one allocation, so memory that grows
+# with the runs is a finding like any other.  A finding that is fixed belongs in
 # fuzz/regressions/TARGET/, where the normal test suite replays it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bounded=0
+tool=0
+tool_inputs=20000
+tool_seed=$(date +%s)
 seconds=""
 jobs=$(nproc)
 targets=()
@@ -42,6 +54,9 @@ while [ $# -gt 0 ]; do
         echo "fuzz/corpus/$t: $(ls "fuzz/corpus/$t" | wc -l) seeds"
       done
       exit 0 ;;
+    --tool) tool=1 ;;
+    --inputs) tool_inputs="$2"; shift ;;
+    --seed) tool_seed="$2"; shift ;;
     --time) seconds="$2"; shift ;;
     --jobs) jobs="$2"; shift ;;
     -h|--help) awk 'NR > 1 && !/^#/ { exit } NR > 1 { sub(/^# ?/, ""); print }' "$0"; exit 0 ;;
@@ -52,6 +67,17 @@ while [ $# -gt 0 ]; do
 done
 if [ -z "$seconds" ]; then
   if [ $bounded -eq 1 ]; then seconds="${FUZZ_SECONDS:-60}"; else seconds=900; fi
+fi
+
+if [ $tool -eq 1 ]; then
+  cmake --preset native-release >/dev/null
+  cmake --build --preset native-release -j "$(nproc)" --target vv_render_tests
+  work=build/native-release/tools/render/tests/work
+  echo "=== fuzz: $tool_inputs mutated meshes through the render tool, seed $tool_seed"
+  cd "$work"
+  VV_TOOL_FUZZ_INPUTS="$tool_inputs" VV_TOOL_FUZZ_SEED="$tool_seed" \
+    ../../../../bin/vv_render_tests --gtest_filter='Render.MutatedMeshesNeverTakeTheToolDown'
+  exit $?
 fi
 
 cmake --preset fuzz >/dev/null
@@ -72,7 +98,8 @@ run_target() {
   local t="$1" work="$2"
   local corpus="$work/corpus"
   mkdir -p "$corpus" "$work/artifacts"
-  local args=(-max_total_time="$seconds" -timeout=25 -rss_limit_mb=2048
+  local args=(-max_total_time="$seconds" -timeout=25
+              -rss_limit_mb="${FUZZ_RSS_MB:-1024}" -malloc_limit_mb="${FUZZ_MALLOC_MB:-512}"
               -print_final_stats=1 -artifact_prefix="$work/artifacts/")
   [ -f "fuzz/dict/$t.dict" ] && args+=(-dict="fuzz/dict/$t.dict")
   # The first folder receives new inputs; the committed ones are only read.
@@ -83,14 +110,16 @@ run_target() {
   "$build/bin/vv_fuzz_$t" "${args[@]}" "$corpus" "${seeds[@]}" >"$work/log" 2>&1
 }
 
-# One line per target: result, executions, coverage (cov) and features (ft).
+# One line per target: result, executions, coverage (cov), features (ft)
+# and the peak resident memory in MB.
 summary() {
   local t="$1" work="$2" status="$3"
-  local execs cov ft
+  local execs cov ft rss
   execs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$work/log" | tail -1)
+  rss=$(sed -n 's/^stat::peak_rss_mb: *//p' "$work/log" | tail -1)
   cov=$(grep -o 'cov: [0-9]*' "$work/log" | tail -1 | cut -d' ' -f2)
   ft=$(grep -o 'ft: [0-9]*' "$work/log" | tail -1 | cut -d' ' -f2)
-  printf '%-20s %-8s execs %-12s cov %-6s ft %s\n' "$t" "$status" "${execs:-?}" "${cov:-?}" "${ft:-?}"
+  printf '%-20s %-8s execs %-12s cov %-6s ft %-7s rss %s MB\n' "$t" "$status" "${execs:-?}" "${cov:-?}" "${ft:-?}" "${rss:-?}"
 }
 
 if [ $bounded -eq 1 ]; then

@@ -19,6 +19,10 @@ rest=(
   # Linux under qemu-user with Debian's cross sysroots
   g++-mingw-w64-x86-64 wine64
   g++-aarch64-linux-gnu libc6-dev-arm64-cross g++-s390x-linux-gnu libc6-dev-s390x-cross qemu-user
+  # the Python package: installed offline into a virtual environment that
+  # sees Debian's NumPy, pytest, Dask and Pillow (the examples' PNG files)
+  python3-numpy python3-pytest python3-distributed python3-pil python3-setuptools python3-wheel
+  python3-pip python3-venv
   # the WebAssembly build, its tests under Node and its page in Chromium
   emscripten chromium
 )

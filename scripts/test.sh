@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# Builds and runs the whole test suite: the native build, the native build
+# Builds and runs the whole test suite: the native build (and the Python
+# package's tests against it, scripts/python-test.sh), the native build
 # under AddressSanitizer and UndefinedBehaviorSanitizer, the native build
 # under ThreadSanitizer, the 32-bit Windows DLL under Wine, then the cross
 # builds (the 64-bit Windows DLL under 64-bit Wine, AArch64 and big-endian
@@ -24,6 +25,10 @@ for preset in native-release native-asan native-tsan mingw-i686; do
   cmake --preset "$preset" >/dev/null
   cmake --build --preset "$preset" -j "$jobs"
   ctest --preset "$preset" -j "$jobs"
+  if [ "$preset" = native-release ]; then
+    echo "=== python (against native-release)"
+    scripts/python-test.sh build/native-release
+  fi
 done
 
 # The cross builds; the x86-64 DLL runs in a 64-bit Wine prefix of its own.
@@ -45,8 +50,13 @@ echo "=== the page in headless Chromium against the render tool's pictures"
 node tests/web/page_test.mjs build/wasm/web build/native-release/bin/vivavoru61-render
 
 echo "=== the round: every build loads every other build's files"
-export VV_EXCHANGE_BUILDS="linux-x86_64 win32 win64 linux-aarch64 linux-s390x wasm32"
-for preset in native-release mingw-i686 mingw-x86_64 linux-aarch64 linux-s390x wasm; do
+round=(native-release mingw-i686 mingw-x86_64 linux-aarch64 linux-s390x wasm)
+# Each build's name, as tests/CMakeLists.txt gave it.
+VV_EXCHANGE_BUILDS=$(for preset in "${round[@]}"; do
+  sed -n 's/^VV_BUILD_NAME:INTERNAL=//p' "build/$preset/CMakeCache.txt"; done | xargs)
+export VV_EXCHANGE_BUILDS
+echo "builds: $VV_EXCHANGE_BUILDS"
+for preset in "${round[@]}"; do
   in_env "$preset" ctest --preset "$preset" -j "$jobs" -L round
 done
 unset VV_EXCHANGE_BUILDS

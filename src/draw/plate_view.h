@@ -36,7 +36,8 @@ struct plate_corners {
 };
 
 // The two edge vectors of a plate's first three vertices, A = P1 - P0 and
-// B = P1 - P2, componentwise in view space, wrapping in 32 bits.
+// B = P1 - P2, componentwise in view space, in 32 bits (the back-face test's
+// fast path, which knows when they wrapped).
 struct plate_edges {
     int32_t ax, ay, az, bx, by, bz;
     const point_rec *p0;
@@ -60,16 +61,6 @@ inline bool first_corners(const displist *dl, const point_view &pts, const void 
     c.p1 = pts.named(vertex_index(plate, 1));
     c.p2 = pts.named(vertex_index(plate, 2));
     return c.p0 && c.p1 && c.p2;
-}
-
-inline bool first_edges(const displist *dl, const point_view &pts, const void *plate,
-                        plate_edges &e) {
-    plate_corners c;
-    if (!first_corners(dl, pts, plate, c)) return false;
-    const point_rec &p0 = *c.p0, &p1 = *c.p1, &p2 = *c.p2;
-    e = {wsub(p1.vx, p0.vx), wsub(p1.vy, p0.vy), wsub(p1.vz, p0.vz),
-         wsub(p1.vx, p2.vx), wsub(p1.vy, p2.vy), wsub(p1.vz, p2.vz), c.p0};
-    return true;
 }
 
 }  // namespace vv

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "draw/facing.h"
 #include "draw/plate_view.h"
 #include "draw/shading.h"
 #include "geomutil/length_f3.h"
@@ -12,10 +13,14 @@ namespace {
 
 // The cosine between the plate's normal and the light, held as a float; 0
 // when either has no length.
-float light_cosine(const displist *dl, const vv::plate_edges &e, bool turned) {
-    // The same normal as the back-face test, formed in double precision from
-    // the integer edges and kept as 32-bit floats.
-    double ax = e.ax, ay = e.ay, az = e.az, bx = e.bx, by = e.by, bz = e.bz;
+float light_cosine(const displist *dl, const vv::exact_edges &e, bool turned) {
+    // The same normal as the back-face test, from the same exact edges (a
+    // difference of two view coordinates needs 33 bits, which a double holds
+    // exactly), formed in double precision and kept as 32-bit floats.  Edges
+    // wrapped in 32 bits would turn the normal of a long plate around and
+    // shade a face that the back-face test sees as seen from behind.
+    double ax = double(e.ax), ay = double(e.ay), az = double(e.az), bx = double(e.bx),
+           by = double(e.by), bz = double(e.bz);
     float nx = static_cast<float>(ay * bz - az * by);
     float ny = static_cast<float>(az * bx - ax * bz);
     float nz = static_cast<float>(ax * by - ay * bx);
@@ -67,16 +72,21 @@ void distribute(const vv::point_view &pts, const void *plate, int32_t n, int32_t
 
 namespace vv {
 
-void shade_plate(displist *dl, const point_view &pts, void *plate, int32_t first, int32_t count,
-                 bool turned, bool shared) {
+bool shade_plate(displist *dl, const point_view &pts, void *plate, int32_t first, int32_t count,
+                 bool turned, shade_points points, int32_t &shade_out) {
     int32_t room = plate_room(dl);
-    if (room < 0) return;  // the record has no room for a shade
-    plate_edges e;
-    float c = first_edges(dl, pts, plate, e) ? light_cosine(dl, e, turned) : 0.0f;
+    if (room < 0) return false;  // the record has no room for a shade
+    plate_corners corners;
+    float c = first_corners(dl, pts, plate, corners)
+                  ? light_cosine(dl, exact_edges_of(*corners.p0, *corners.p1, *corners.p2), turned)
+                  : 0.0f;
     int32_t shade = shade_of(dl, c, first, count);
     store_i32(plate, obj::shade, shade);
     int32_t n = load_i32(plate, obj::vertex_count);
-    if (pts.points && n > 0 && n <= room) distribute(pts, plate, n, shade, shared);
+    shade_out = shade;
+    if (!pts.points || n <= 0 || n > room) return false;
+    if (points != shade_points::none) distribute(pts, plate, n, shade, points == shade_points::atomic);
+    return true;
 }
 
 }  // namespace vv
@@ -85,7 +95,8 @@ extern "C" {
 
 VV_API void VV_CALL displist_shade_plate(displist *dl, void *plate, int32_t first, int32_t count) {
     if (!dl || !plate) return;
-    vv::shade_plate(dl, vv::point_view(dl), plate, first, count, false, false);
+    int32_t shade;
+    vv::shade_plate(dl, vv::point_view(dl), plate, first, count, false, vv::shade_points::add, shade);
 }
 
 }  // extern "C"

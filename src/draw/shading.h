@@ -9,12 +9,18 @@
 
 namespace vv {
 
+// How the shade reaches the plate's points: added as displist_shade_plate
+// adds it; added atomically, for threads that shade plates sharing points at
+// once (the sums are those of any order, the additions wrapping); or not at
+// all, the caller adding it itself.
+enum class shade_points { add, atomic, none };
+
 // displist_shade_plate on a non-null dl and plate, with pts the display
 // list's points.  turned: the plate is shaded as seen from its back, with
-// the normal -N (exactly the negated cosine).  shared: other threads add to
-// the same points' accumulators at the same time, so each addition is one
-// atomic add; the sums are those of any order, the additions wrapping.
-void shade_plate(displist *dl, const point_view &pts, void *plate, int32_t first, int32_t count,
-                 bool turned, bool shared);
+// the normal -N (exactly the negated cosine).  The shade stored is also put
+// in shade; the result is whether the plate's vertex list is handed to its
+// points (a record holding its count, and a point table).
+bool shade_plate(displist *dl, const point_view &pts, void *plate, int32_t first, int32_t count,
+                 bool turned, shade_points points, int32_t &shade);
 
 }  // namespace vv

@@ -41,7 +41,9 @@ plate_view plate_of(const displist &dl, int32_t i) {
     std::memcpy(&kind, rec + offsetof(object_header, kind), sizeof kind);
     if (kind != OBJ_PLATE) return p;
     std::memcpy(&n, rec + offsetof(object_plate, vertex_count), sizeof n);
-    if (n < 1 || n > (int32_t(dl.object_size) - 28) / 4) return p;
+    // A plate of fewer than three corners encloses nothing and has no sides
+    // to outline (a scene file may hold one).
+    if (n < 3 || n > (int32_t(dl.object_size) - 28) / 4) return p;
     p.count = n;
     p.indices = rec + offsetof(object_plate, vertex_index);
     return p;
@@ -97,7 +99,7 @@ VV_API vvf_edges *VV_CALL vvf_edges_create(const displist *dl, float crease_degr
             sides[s++] = {std::min(fa, fb), std::max(fa, fb), i, k, fa < fb ? 1 : 0};
         }
     }
-    sort_sides(sides.data(), side_total);
+    if (!sort_sides(sides.data(), side_total, d.point_count)) return nullptr;
 
     // A side is a feature unless exactly two plates share it and meet
     // smoothly; the list keeps each plate's feature sides in corner order.

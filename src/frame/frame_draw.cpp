@@ -7,6 +7,8 @@
 #include "draw/depth_range.h"
 #include "draw/shading.h"
 #include "frame/frame_engine.h"
+#include "internal/arith.h"
+#include "internal/atomic_add.h"
 #include "internal/object_layout.h"
 #include "internal/record_io.h"
 #include "platform/clock.h"
@@ -37,6 +39,26 @@ constexpr int32_t listed_bands = 2;
 // early take another, where a mesh covers only part of the window.
 constexpr int32_t bands_per_member = 4;
 
+// Object chunks per member, for the same reason.
+constexpr int32_t chunks_per_member = 8;
+
+// The fewest points and objects worth a member of their jobs.
+constexpr int32_t point_grain = 4096;
+constexpr int32_t plate_grain = 2048;
+
+// The plates job of several members does not add shades to the points
+// itself, where plates of different members share points: each member logs
+// (point, shade) for its plates, sorted by the member that owns the point,
+// and in the next job every member adds the entries of its points.  Integer
+// sums are the same in every order, so the accumulators are exactly those of
+// one thread.  A member's log holds log_per_plate entries per plate of its
+// range; what does not fit is added at once, atomically.
+constexpr int32_t log_per_plate = 4;
+
+inline uint64_t log_entry(int32_t point, int32_t shade) {
+    return static_cast<uint64_t>(static_cast<uint32_t>(shade)) << 32 | static_cast<uint32_t>(point);
+}
+
 struct frame_run {
     vvf_frame *f;
     displist *dl;
@@ -47,25 +69,43 @@ struct frame_run {
     int32_t points, objects, room;
     int32_t height;
     int32_t bands = 1, band_rows = 1;
+    uint64_t owner_scale = 0;  // the member owning point i: (i x owner_scale) >> 32
     bool cull, two_sided, smooth, vectors, banded;
     bool keys = false;  // the device context's frame: depth keys formed too
+    // The objects are shared out in chunks, taken by the members as they
+    // come free: a member whose chunk held back faces only takes the next.
+    int32_t chunks = 1;
+    int32_t point_members = 1, plate_members = 1;  // members of the first jobs
+    std::atomic<int32_t> next_chunk{0};
     std::atomic<int32_t> next_band{0};
 
     frame_run(vvf_frame *frame, displist *d, const frame_style *style)
         : f(frame), dl(d), zb(d->zbuffer), st(style), pts(d) {}
 
-    // Member m's share of n items.
-    void share(int32_t n, int32_t m, int32_t &from, int32_t &to) const {
-        from = static_cast<int32_t>(int64_t{n} * m / f->members);
-        to = static_cast<int32_t>(int64_t{n} * (m + 1) / f->members);
+    // Part k of n items cut in `parts` parts.
+    static void share(int32_t n, int32_t k, int32_t parts, int32_t &from, int32_t &to) {
+        from = static_cast<int32_t>(int64_t{n} * k / parts);
+        to = static_cast<int32_t>(int64_t{n} * (k + 1) / parts);
     }
-    int32_t *head(int32_t m, int32_t b) const { return &f->heads[2 * (size_t(m) * (bands + 1) + b)]; }
+    int32_t *head(int32_t c, int32_t b) const { return &f->heads[2 * (size_t(c) * (bands + 1) + b)]; }
+    int32_t owner(int32_t point) const {
+        return static_cast<int32_t>((uint64_t(uint32_t(point)) * owner_scale) >> 32);
+    }
+    // Chunk c's log (its objects' share) and its copy sorted by owner; the
+    // owners' starts in the copy.
+    uint64_t *log(int32_t c) const {
+        int32_t from, to;
+        share(objects, c, chunks, from, to);
+        return &f->shade_log[size_t(log_per_plate) * size_t(from)];
+    }
+    uint64_t *sorted(int32_t c) const { return log(c) + size_t(log_per_plate) * size_t(objects); }
+    int32_t *starts(int32_t c) const { return &f->log_starts[size_t(c) * size_t(f->members + 1)]; }
 };
 
 void points_job(void *context, int32_t m) {
     auto &run = *static_cast<frame_run *>(context);
     int32_t from, to;
-    run.share(run.points, m, from, to);
+    run.share(run.points, m, run.point_members, from, to);
     transform_range(run.dl, from, to);
     // point_reset_shade, on the same range.
     for (point_rec *p = run.dl->points + from, *end = run.dl->points + to; p < end; ++p) {
@@ -74,13 +114,13 @@ void points_job(void *context, int32_t m) {
     }
 }
 
-// Appends object i to member m's list of band b (b == bands: the wide list).
-void list_in(frame_run &run, int32_t m, int32_t b, int32_t i, int32_t span, int32_t &cursor) {
+// Appends object i to chunk c's list of band b (b == bands: the wide list).
+void list_in(frame_run &run, int32_t c, int32_t b, int32_t i, int32_t span, int32_t &cursor) {
     int32_t *entry = &run.f->links[size_t(entry_words) * size_t(cursor)];
     entry[0] = i;
     entry[1] = -1;
     entry[2] = span;
-    int32_t *h = run.head(m, b);
+    int32_t *h = run.head(c, b);
     if (h[0] < 0)
         h[0] = cursor;
     else
@@ -98,6 +138,8 @@ bool rows_of(const frame_run &run, const void *rec, bool plate, int32_t &low, in
              bool &cut) {
     int32_t n = 2;
     if (plate) {
+        // A record without room for one index may not hold the count either.
+        if (run.room <= 0) return false;
         n = load_i32(rec, obj::vertex_count);
         if (n <= 0 || n > run.room) return false;
     } else if (run.dl->object_size < static_cast<int32_t>(obj::vector_size)) {
@@ -121,14 +163,13 @@ bool rows_of(const frame_run &run, const void *rec, bool plate, int32_t &low, in
     return true;
 }
 
-void list_object(frame_run &run, int32_t m, int32_t i, const void *rec, bool plate,
-                 int32_t &cursor) {
+void list_object(frame_run &run, frame_member &me, int32_t c, int32_t i, const void *rec,
+                 bool plate, int32_t &cursor) {
     int32_t low, high;
     bool cut = false;
     if (!rows_of(run, rec, plate, low, high, cut)) return;
-    frame_member &me = run.f->member[m];
     if (cut) {
-        list_in(run, m, run.bands, i, every_band, cursor);
+        list_in(run, c, run.bands, i, every_band, cursor);
         return;
     }
     // Counted here: the clipping gives its points back as they are.
@@ -138,26 +179,59 @@ void list_object(frame_run &run, int32_t m, int32_t i, const void *rec, bool pla
     if (low > high) return;
     const int32_t first = low / run.band_rows, last = high / run.band_rows;
     if (last - first < listed_bands) {
-        for (int32_t b = first; b <= last; ++b) list_in(run, m, b, i, 0, cursor);
+        for (int32_t b = first; b <= last; ++b) list_in(run, c, b, i, 0, cursor);
     } else {
-        list_in(run, m, run.bands, i, first << 16 | last, cursor);
+        list_in(run, c, run.bands, i, first << 16 | last, cursor);
     }
 }
 
-void plates_job(void *context, int32_t m) {
-    auto &run = *static_cast<frame_run *>(context);
+// The shade of a plate for its points, as point_distribute hands it: every
+// listed index that names a point, in the log while it has room.
+void log_shade(frame_run &run, const void *rec, int32_t shade, uint64_t *log, int32_t &logged,
+               int32_t room) {
+    const int32_t n = load_i32(rec, obj::vertex_count);
+    const bool fits = n <= room - logged;
+    for (int32_t k = 0; k < n; ++k) {
+        const int32_t i = load_i32(rec, obj::vertex_index + 4 * size_t(k));
+        if (i < 0 || i >= run.pts.count) continue;
+        if (fits) {
+            log[logged++] = log_entry(i, shade);
+        } else {
+            point_rec &p = run.pts.points[i];
+            atomic_add_relaxed(p.shade_sum, shade);
+            atomic_add_relaxed(p.shade_count, 1);
+        }
+    }
+}
+
+// Chunk c's log sorted by owner into its copy (a counting sort).
+void sort_log(frame_run &run, int32_t c, const uint64_t *log, int32_t logged) {
+    int32_t *starts = run.starts(c);
+    const int32_t members = run.f->members;
+    for (int32_t t = 0; t <= members; ++t) starts[t] = 0;
+    for (int32_t k = 0; k < logged; ++k) ++starts[run.owner(static_cast<int32_t>(log[k])) + 1];
+    for (int32_t t = 0; t < members; ++t) starts[t + 1] += starts[t];
+    // starts[t] is the next slot of owner t while scattering, and ends as
+    // the start of owner t + 1: shifted back afterwards.
+    uint64_t *sorted = run.sorted(c);
+    for (int32_t k = 0; k < logged; ++k) sorted[starts[run.owner(static_cast<int32_t>(log[k]))]++] = log[k];
+    for (int32_t t = members; t > 0; --t) starts[t] = starts[t - 1];
+    starts[0] = 0;
+}
+
+// The objects of chunk c: the back-face test, the shading, the band lists.
+void plates_chunk(frame_run &run, frame_member &me, int32_t c) {
     int32_t from, to;
-    run.share(run.objects, m, from, to);
-    frame_member &me = run.f->member[m];
-    me.plates_drawn = me.vectors_drawn = 0;
-    me.largest = 0;
-    me.plates = 0;
+    run.share(run.objects, c, run.chunks, from, to);
     if (run.keys) set_depth_range(run.dl, from, to);
     int32_t cursor = listed_bands * from;
     if (run.banded)
-        for (int32_t b = 0; b <= run.bands; ++b) run.head(m, b)[0] = -1;
+        for (int32_t b = 0; b <= run.bands; ++b) run.head(c, b)[0] = -1;
     const size_t size = run.dl->object_size;
-    const bool shared = run.f->members > 1;
+    const bool shared = run.plate_members > 1;
+    uint64_t *log = shared ? run.log(c) : nullptr;
+    int32_t logged = 0;
+    const int32_t log_room = log_per_plate * (to - from);
     for (int32_t i = from; i < to; ++i) {
         void *rec = run.objects_base + size * size_t(i);
         uint8_t state = object_skipped;
@@ -167,18 +241,49 @@ void plates_job(void *context, int32_t m) {
             const bool front = displist_IsVisible(run.dl, rec) != 0;
             if (front || !run.cull) {
                 const int32_t r = run.st->range_of(load_i32(rec, obj::value1));
-                shade_plate(run.dl, run.pts, rec, run.st->first(r), run.st->count(r),
-                            !front && run.two_sided, shared);
+                int32_t shade;
+                if (shade_plate(run.dl, run.pts, rec, run.st->first(r), run.st->count(r),
+                                !front && run.two_sided,
+                                shared ? shade_points::none : shade_points::add, shade) &&
+                    shared)
+                    log_shade(run, rec, shade, log, logged, log_room);
                 state = front ? object_front : object_back;
-                const int32_t n = load_i32(rec, obj::vertex_count);
+                const int32_t n = run.room > 0 ? load_i32(rec, obj::vertex_count) : 0;
                 if (n <= run.room) me.largest = std::max(me.largest, n);
-                if (run.banded) list_object(run, m, i, rec, true, cursor);
+                if (run.banded) list_object(run, me, c, i, rec, true, cursor);
             }
         } else if (kind == OBJ_VECTOR && run.vectors) {
             state = object_vector;
-            if (run.banded) list_object(run, m, i, rec, false, cursor);
+            if (run.banded) list_object(run, me, c, i, rec, false, cursor);
         }
         run.f->state[size_t(i)] = state;
+    }
+    if (shared) sort_log(run, c, log, logged);
+}
+
+void plates_job(void *context, int32_t m) {
+    auto &run = *static_cast<frame_run *>(context);
+    frame_member &me = run.f->member[m];
+    for (;;) {
+        const int32_t c = run.next_chunk.fetch_add(1, std::memory_order_relaxed);
+        if (c >= run.chunks) break;
+        plates_chunk(run, me, c);
+    }
+}
+
+// The points' share of the shades: every member adds the entries of the
+// points it owns, from every member's log.
+void shades_job(void *context, int32_t t) {
+    auto &run = *static_cast<frame_run *>(context);
+    point_rec *points = run.pts.points;
+    for (int32_t c = 0; c < run.chunks; ++c) {
+        const uint64_t *sorted = run.sorted(c);
+        const int32_t *starts = run.starts(c);
+        for (int32_t k = starts[t]; k < starts[t + 1]; ++k) {
+            point_rec &p = points[static_cast<uint32_t>(sorted[k])];
+            p.shade_sum = wadd(p.shade_sum, static_cast<int32_t>(sorted[k] >> 32));
+            p.shade_count = wadd(p.shade_count, 1);
+        }
     }
 }
 
@@ -219,11 +324,11 @@ void bands_job(void *context, int32_t m) {
         if (b >= run.bands) break;
         const zb_rows rows{b * run.band_rows, std::min(run.height, (b + 1) * run.band_rows)};
         clear_rows(run.zb, rows.from, rows.to);
-        // Each member's band list and wide list are in table order, and the
-        // members' ranges follow each other: merged, they give the objects
-        // of the band in table order.
-        for (int32_t t = 0; t < run.f->members; ++t) {
-            int32_t own = run.head(t, b)[0], wide = run.head(t, run.bands)[0];
+        // Each chunk's band list and wide list are in table order, and the
+        // chunks follow each other: merged, they give the objects of the
+        // band in table order.
+        for (int32_t c = 0; c < run.chunks; ++c) {
+            int32_t own = run.head(c, b)[0], wide = run.head(c, run.bands)[0];
             while (own >= 0 || wide >= 0) {
                 const int32_t *e;
                 if (wide < 0 || (own >= 0 && links[entry_words * own] < links[entry_words * wide])) {
@@ -255,9 +360,33 @@ bool reserve_members(vvf_frame *f) {
     return true;
 }
 
-void run_job(vvf_frame *f, platform::team_job job, frame_run &run) {
+// Members worth waking for n items of which one member should have at
+// least `grain`: a small scene is not worth the hand-over.
+int32_t members_for(const vvf_frame *f, int32_t n, int32_t grain) {
+    return std::max(1, std::min(f->members, n / grain));
+}
+
+// The members of the first jobs, their counters, the shade logs of several
+// members, and the owner of each point.
+bool prepare_logs(frame_run &run) {
+    vvf_frame *f = run.f;
+    for (int32_t m = 0; m < f->members; ++m) {
+        frame_member &me = f->member[m];
+        me.plates_drawn = me.vectors_drawn = me.largest = me.plates = 0;
+    }
+    run.point_members = members_for(f, run.points, point_grain);
+    run.plate_members = members_for(f, run.objects, plate_grain);
+    if (f->members < 2) return true;
+    if (run.pts.count > 0)
+        run.owner_scale = (uint64_t{uint32_t(run.plate_members)} << 32) / uint64_t(uint32_t(run.pts.count));
+    run.chunks = std::max(1, std::min(run.objects, chunks_per_member * f->members));
+    return f->shade_log.reserve(2 * size_t(log_per_plate) * size_t(run.objects) + 1) &&
+           f->log_starts.reserve(size_t(run.chunks) * size_t(f->members + 1));
+}
+
+void run_job(vvf_frame *f, platform::team_job job, frame_run &run, int32_t members) {
     if (f->team)
-        platform::team_run(f->team, job, &run);
+        platform::team_run(f->team, job, &run, members);
     else
         job(&run, 0);
 }
@@ -286,9 +415,9 @@ int32_t draw_zbuffer_frame(vvf_frame *f, displist *dl, const frame_style &st) {
         run.band_rows = (run.height + run.bands - 1) / run.bands;
         run.bands = (run.height + run.band_rows - 1) / run.band_rows;
     }
-    if (!f->state.reserve(size_t(run.objects) + 1) ||
+    if (!f->state.reserve(size_t(run.objects) + 1) || !prepare_logs(run) ||
         (run.banded && (!f->links.reserve(size_t(entry_words) * listed_bands * size_t(run.objects) + 1) ||
-                        !f->heads.reserve(2 * size_t(f->members) * size_t(run.bands + 1))))) {
+                        !f->heads.reserve(2 * size_t(run.chunks) * size_t(run.bands + 1))))) {
         f->error = "memory is short";
         return -1;
     }
@@ -297,9 +426,10 @@ int32_t draw_zbuffer_frame(vvf_frame *f, displist *dl, const frame_style &st) {
     zb->width = dl->width;
     zb->height = dl->height;
     const double t1 = platform::clock_ms();
-    run_job(f, points_job, run);
+    run_job(f, points_job, run, run.point_members);
     const double t2 = platform::clock_ms();
-    run_job(f, plates_job, run);
+    run_job(f, plates_job, run, run.plate_members);
+    if (run.plate_members > 1) run_job(f, shades_job, run, run.plate_members);
     if (!reserve_members(f)) {
         f->error = "memory is short";
         zbuffer_reset(zb);
@@ -311,7 +441,7 @@ int32_t draw_zbuffer_frame(vvf_frame *f, displist *dl, const frame_style &st) {
 
     int32_t plates = 0, vectors = 0;
     if (run.banded) {
-        run_job(f, bands_job, run);
+        run_job(f, bands_job, run, f->members);
         for (int32_t m = 0; m < f->members; ++m) {
             plates += f->member[m].plates_drawn;
             vectors += f->member[m].vectors_drawn;
@@ -360,15 +490,17 @@ int32_t draw_dc_frame(vvf_frame *f, displist *dl, vv_dc dc, const frame_style &s
     run.objects_base = static_cast<unsigned char *>(dl->objects);
     run.room = (int32_t{dl->object_size} - static_cast<int32_t>(obj::vertex_index)) / 4;
     run.height = dl->height;
-    if (!f->state.reserve(size_t(run.objects) + 1) || !f->order.reserve(size_t(run.objects) + 1)) {
+    if (!f->state.reserve(size_t(run.objects) + 1) || !f->order.reserve(size_t(run.objects) + 1) ||
+        !prepare_logs(run)) {
         f->error = "memory is short";
         return -1;
     }
     derive_view(dl);
     const double t1 = platform::clock_ms();
-    run_job(f, points_job, run);
+    run_job(f, points_job, run, run.point_members);
     const double t2 = platform::clock_ms();
-    run_job(f, plates_job, run);
+    run_job(f, plates_job, run, run.plate_members);
+    if (run.plate_members > 1) run_job(f, shades_job, run, run.plate_members);
     if (!reserve_members(f)) {
         f->error = "memory is short";
         return -1;

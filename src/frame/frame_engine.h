@@ -1,13 +1,14 @@
 // SPDX-License-Identifier: MIT
 // The frame engine's record and the stages every frame runs through.
 //
-// A frame is three jobs of the engine's team, each run on every member at
+// A frame is four jobs of the engine's team, each run on every member at
 // once and finished by all before the next begins:
 //   points  - the transformation and the shade reset over ranges of points;
-//   plates  - the back-face test and the shading over ranges of objects (the
-//             shades added to the points' accumulators atomically, which
-//             gives the sums of any order), and each drawable object listed
-//             in the bands of rows it touches;
+//   plates  - the back-face test and the shading over ranges of objects,
+//             every (point, shade) logged for the point's owner, and each
+//             drawable object listed in the bands of rows it touches;
+//   shades  - every member adds the logged shades of the points it owns
+//             (integer sums, the same in every order: those of one thread);
 //   bands   - each band of rows of the one z-buffer cleared and drawn by one
 //             member: every object listed there, in table order, clipped and
 //             filled on the band's rows only.
@@ -53,6 +54,8 @@ struct vvf_frame {
     vv::frame_buffer<int32_t> links;      // band lists: object, next, bands
     vv::frame_buffer<int32_t> heads;      // per member and band: first and last entry
     vv::frame_buffer<uint32_t> levels;    // DL_DEPTH_OUT colours (frame_style.h)
+    vv::frame_buffer<uint64_t> shade_log; // the members' (point, shade) logs, then sorted
+    vv::frame_buffer<int32_t> log_starts; // per member, where each owner's entries start
     vv::frame_buffer<uint64_t> order;      // the device context's painter's order
 };
 

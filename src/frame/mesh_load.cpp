@@ -227,18 +227,18 @@ VV_API int32_t VV_CALL vvf_mesh_load(displist *dl, const vvf_mesh *mesh,
     if (!join_vertices(world.data(), m.vertex_count, plan, point_of) ||
         !make_objects(m, point_of.data(), plan))
         return refuse(info, VVF_MESH_NO_MEMORY);
-    world.allocate(0);
-    point_of.allocate(0);
     if (plan.objects == 0) return refuse(info, VVF_MESH_NOTHING_TO_DRAW);
 
     mesh_triangles tris{plan.tri_corners.data(), plan.tri_values.data(), plan.triangles,
                         plan.positions.data(), plan.joined};
+    work_array<mesh_side> sides;
+    if (plan.triangles > 0 && !triangle_sides(tris, sides)) return refuse(info, VVF_MESH_NO_MEMORY);
     if (plan.triangles > 0) {
         // Outward fronts run clockwise seen from outside: the signed volume
         // of the library's corners is negative.  A positive one is a mesh
         // wound inside out.
         int32_t sign = 0;
-        const int32_t closed = closed_volume_sign(tris, &sign);
+        const int32_t closed = closed_volume_sign(tris, sides.data(), sides.size(), &sign);
         if (closed < 0) return refuse(info, VVF_MESH_NO_MEMORY);
         plan.closed = closed;
         if (closed && sign > 0 && !(m.flags & VVF_MESH_KEEP_WINDING)) {
@@ -249,7 +249,7 @@ VV_API int32_t VV_CALL vvf_mesh_load(displist *dl, const vvf_mesh *mesh,
     }
     if (plan.triangles > 0 && !(m.flags & VVF_MESH_NO_SPLIT)) {
         int32_t *copies = nullptr;
-        const int32_t added = split_points(tris, crease_cos, &copies);
+        const int32_t added = split_points(tris, sides.data(), sides.size(), crease_cos, &copies);
         if (added < 0) return refuse(info, VVF_MESH_NO_MEMORY);
         work_array<int32_t> all;
         if (added > 0) {

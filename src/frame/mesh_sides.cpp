@@ -8,40 +8,69 @@
 
 namespace vv {
 
-void sort_sides(mesh_side *sides, size_t n) {
-    std::sort(sides, sides + n, [](const mesh_side &a, const mesh_side &b) {
-        if (a.lo != b.lo) return a.lo < b.lo;
-        if (a.hi != b.hi) return a.hi < b.hi;
-        if (a.plate != b.plate) return a.plate < b.plate;
-        return a.corner < b.corner;
-    });
+bool sort_sides(mesh_side *sides, size_t n, int32_t point_count) {
+    // A counting sort by lo, then each point's few sides by the rest: a
+    // mesh has about three sides a point, and one sort of millions of sides
+    // took most of a load.
+    const size_t buckets = size_t(point_count) + 1;  // lo + 1
+    work_array<size_t> at;
+    work_array<mesh_side> sorted;
+    if (!at.allocate(buckets + 1) || !sorted.allocate(n)) return false;
+    for (size_t b = 0; b <= buckets; ++b) at[b] = 0;
+    for (size_t k = 0; k < n; ++k) ++at[size_t(sides[k].lo + 1)];
+    for (size_t b = 1; b < buckets; ++b) at[b] += at[b - 1];
+    at[buckets] = n;
+    // From the back, so that at[b] ends at the start of bucket b and the
+    // sides of a bucket keep their order.
+    for (size_t k = n; k-- > 0;) sorted[--at[size_t(sides[k].lo + 1)]] = sides[k];
+    for (size_t b = 0; b < buckets; ++b)
+        std::sort(sorted.data() + at[b], sorted.data() + at[b + 1],
+                  [](const mesh_side &x, const mesh_side &y) {
+                      if (x.hi != y.hi) return x.hi < y.hi;
+                      if (x.plate != y.plate) return x.plate < y.plate;
+                      return x.corner < y.corner;
+                  });
+    for (size_t k = 0; k < n; ++k) sides[k] = sorted[k];
+    return true;
 }
 
 namespace {
-struct position_key {
-    int32_t x, y, z, index;
-};
+
+uint64_t position_hash(const int32_t *p) {
+    uint64_t h = uint32_t(p[0]) * 0x9e3779b97f4a7c15ull;
+    h = (h ^ uint32_t(p[1])) * 0xc2b2ae3d27d4eb4full;
+    h = (h ^ uint32_t(p[2])) * 0x165667b19e3779f9ull;
+    return h ^ (h >> 29);
+}
+
 }  // namespace
 
 bool first_at_same_position(const int32_t *xyz, size_t stride, int32_t n,
                             work_array<int32_t> &first) {
-    work_array<position_key> keys;
-    if (!keys.allocate(size_t(n)) || !first.allocate(size_t(n))) return false;
+    // An open-addressed table of the first point at each position, at most
+    // half full: one pass in point order, so the first point found is the
+    // first of the table whatever the hash.
+    size_t size = 2;
+    while (size < 2 * size_t(n)) size *= 2;
+    work_array<int32_t> table;
+    if (!table.allocate(size) || !first.allocate(size_t(n))) return false;
+    for (size_t k = 0; k < size; ++k) table[k] = -1;
     for (int32_t i = 0; i < n; ++i) {
         const int32_t *p = xyz + size_t(i) * stride;
-        keys[i] = {p[0], p[1], p[2], i};
-    }
-    std::sort(keys.data(), keys.data() + n, [](const position_key &a, const position_key &b) {
-        if (a.x != b.x) return a.x < b.x;
-        if (a.y != b.y) return a.y < b.y;
-        if (a.z != b.z) return a.z < b.z;
-        return a.index < b.index;
-    });
-    for (int32_t i = 0, at = 0; i < n; ++i) {
-        if (i > 0 && (keys[i].x != keys[i - 1].x || keys[i].y != keys[i - 1].y ||
-                      keys[i].z != keys[i - 1].z))
-            at = i;
-        first[keys[i].index] = keys[at].index;
+        size_t slot = size_t(position_hash(p)) & (size - 1);
+        for (;;) {
+            const int32_t at = table[slot];
+            if (at < 0) {
+                table[slot] = first[i] = i;
+                break;
+            }
+            const int32_t *q = xyz + size_t(at) * stride;
+            if (q[0] == p[0] && q[1] == p[1] && q[2] == p[2]) {
+                first[i] = at;
+                break;
+            }
+            slot = (slot + 1) & (size - 1);
+        }
     }
     return true;
 }

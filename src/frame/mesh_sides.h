@@ -22,8 +22,10 @@ struct mesh_side {
 };
 
 // Sorts sides by their points, then by plate and corner: a run of equal
-// (lo, hi) is every use of one side, in plate order.
-void sort_sides(mesh_side *sides, size_t n);
+// (lo, hi) is every use of one side, in plate order.  Every lo is below
+// point_count, or -1 for a side that names no point (those come first).
+// False when memory is short.
+bool sort_sides(mesh_side *sides, size_t n, int32_t point_count);
 
 // The length of the run of sides equal to sides[at] in (lo, hi).
 inline size_t side_run(const mesh_side *sides, size_t n, size_t at) {

@@ -11,18 +11,6 @@
 namespace vv {
 namespace {
 
-// Every side of every triangle, sorted so that its users stand together.
-bool triangle_sides(const mesh_triangles &m, work_array<mesh_side> &sides) {
-    if (!sides.allocate(size_t(m.count) * 3)) return false;
-    for (int32_t t = 0; t < m.count; ++t)
-        for (int32_t k = 0; k < 3; ++k) {
-            const int32_t a = m.corners[3 * t + k], b = m.corners[3 * t + (k + 1) % 3];
-            sides[size_t(t) * 3 + k] = {a < b ? a : b, a < b ? b : a, t, k, a < b ? 1 : 0};
-        }
-    sort_sides(sides.data(), sides.size());
-    return true;
-}
-
 // Union-find over the corners, each root the smallest corner of its group,
 // so that the groups do not depend on the order of the joins.
 int32_t find(int32_t *parent, int32_t c) {
@@ -49,10 +37,18 @@ int32_t slot(const mesh_triangles &m, int32_t t, int32_t p) {
 
 }  // namespace
 
-int32_t closed_volume_sign(const mesh_triangles &m, int32_t *volume_sign) {
-    work_array<mesh_side> sides;
-    if (!triangle_sides(m, sides)) return -1;
-    const size_t n = sides.size();
+bool triangle_sides(const mesh_triangles &m, work_array<mesh_side> &sides) {
+    if (!sides.allocate(size_t(m.count) * 3)) return false;
+    for (int32_t t = 0; t < m.count; ++t)
+        for (int32_t k = 0; k < 3; ++k) {
+            const int32_t a = m.corners[3 * t + k], b = m.corners[3 * t + (k + 1) % 3];
+            sides[size_t(t) * 3 + k] = {a < b ? a : b, a < b ? b : a, t, k, a < b ? 1 : 0};
+        }
+    return sort_sides(sides.data(), sides.size(), m.point_count);
+}
+
+int32_t closed_volume_sign(const mesh_triangles &m, const mesh_side *sides, size_t n,
+                           int32_t *volume_sign) {
     // Twice the vector area the open borders enclose: the sum of a x b over
     // the border a -> b of the triangles, each side counted once for every
     // triangle running along it from lo to hi and taken off once for every
@@ -61,7 +57,7 @@ int32_t closed_volume_sign(const mesh_triangles &m, int32_t *volume_sign) {
     // not depend on where the origin lies.
     double hole[3] = {0, 0, 0};
     for (size_t at = 0; at < n;) {
-        const size_t run = side_run(sides.data(), n, at);
+        const size_t run = side_run(sides, n, at);
         int32_t net = 0;
         for (size_t k = at; k < at + run; ++k) net += sides[k].forward ? 1 : -1;
         if (net != 0) {
@@ -109,23 +105,20 @@ int32_t closed_volume_sign(const mesh_triangles &m, int32_t *volume_sign) {
     return 1;
 }
 
-int32_t split_points(mesh_triangles &m, double crease_cos, int32_t **copies) {
+int32_t split_points(mesh_triangles &m, const mesh_side *sides, size_t n, double crease_cos,
+                     int32_t **copies) {
     *copies = nullptr;
-    work_array<mesh_side> sides;
     work_array<unit_normal> normals;
     work_array<int32_t> parent;
-    if (!triangle_sides(m, sides) || !normals.allocate(size_t(m.count)) ||
-        !parent.allocate(size_t(m.count) * 3))
-        return -1;
+    if (!normals.allocate(size_t(m.count)) || !parent.allocate(size_t(m.count) * 3)) return -1;
     for (int32_t t = 0; t < m.count; ++t) {
         const int32_t *c = m.corners + 3 * size_t(t);
         normals[t] = triangle_normal(m.points + 3 * size_t(c[0]), m.points + 3 * size_t(c[1]),
                                      m.points + 3 * size_t(c[2]));
     }
     for (size_t c = 0; c < parent.size(); ++c) parent[c] = static_cast<int32_t>(c);
-    const size_t n = sides.size();
     for (size_t at = 0; at < n;) {
-        const size_t run = side_run(sides.data(), n, at);
+        const size_t run = side_run(sides, n, at);
         if (run == 2) {
             const int32_t p = sides[at].plate, q = sides[at + 1].plate;
             if (m.values[p] == m.values[q] && smooth_join(normals[p], normals[q], crease_cos)) {
@@ -135,7 +128,6 @@ int32_t split_points(mesh_triangles &m, double crease_cos, int32_t **copies) {
         }
         at += run;
     }
-    sides.allocate(0);
 
     // The point of every group, by its root; a point's first group keeps it.
     work_array<int32_t> point_of;

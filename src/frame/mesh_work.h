@@ -1,43 +1,33 @@
 // SPDX-License-Identifier: MIT
-// Work arrays of the mesh operations: malloc'ed, released with their scope,
-// and a failed allocation is a value the caller turns into its refusal
-// (the library is built without exceptions, so no container may throw).
+// Work arrays of the mesh operations: the frame engine's buffers with their
+// length, released with their scope; a failed allocation is a value the
+// caller turns into its refusal (the library is built without exceptions, so
+// no container may throw).
 #pragma once
 
 #include <cstddef>
-#include <cstdint>
-#include <cstdlib>
+
+#include "frame/frame_buffer.h"
 
 namespace vv {
 
 template <typename T>
 class work_array {
 public:
-    work_array() = default;
-    work_array(const work_array &) = delete;
-    work_array &operator=(const work_array &) = delete;
-    ~work_array() { std::free(data_); }
-
-    // Room for n elements (uncleared); false when n x sizeof(T) does not fit
-    // the address space or memory is short.  An older block is released.
+    // Room for n elements (uncleared); false when memory is short.
     bool allocate(size_t n) {
-        std::free(data_);
-        data_ = nullptr;
-        size_ = 0;
-        if (n > SIZE_MAX / sizeof(T)) return false;
-        data_ = static_cast<T *>(std::malloc(n ? n * sizeof(T) : 1));
-        if (!data_) return false;
+        if (!buffer_.reserve(n ? n : 1)) return false;
         size_ = n;
         return true;
     }
-    T &operator[](size_t i) { return data_[i]; }
-    const T &operator[](size_t i) const { return data_[i]; }
-    T *data() { return data_; }
-    const T *data() const { return data_; }
+    T &operator[](size_t i) { return buffer_[i]; }
+    const T &operator[](size_t i) const { return buffer_[i]; }
+    T *data() { return buffer_.data(); }
+    const T *data() const { return buffer_.data(); }
     size_t size() const { return size_; }
 
 private:
-    T *data_ = nullptr;
+    frame_buffer<T> buffer_;
     size_t size_ = 0;
 };
 

@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "internal/thread_slots.h"
 #include "platform/text.h"
-#include "platform/thread_blocks.h"
 #include "vivavoru61.h"
 
 namespace {
@@ -68,7 +68,7 @@ VV_API const char *VV_CALL geom_set_prefix(const char *prefix) {
     // The result is this thread's copy of what it stored: the text stays as
     // the caller was told until the thread's own next call.
     auto *copy = static_cast<vv::geom_prefix_text *>(
-        vv::platform::thread_block_of(vv::platform::thread_block::geom_prefix, sizeof p));
+        vv::platform::thread_block_of(vv::geom_prefix_slot, sizeof p));
     if (!copy) return nullptr;
     *copy = p;
     return copy->text;

@@ -5,21 +5,23 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "geomfile/geom_open.h"
 #include "platform/files.h"
-#include "scene/capacity_registry.h"
+#include "internal/capacity_registry.h"
 #include "vivavoru61.h"
 
 namespace {
 
 constexpr uint32_t header_amount = 64;
 
-// A buffer handed in is reused when it holds the amount: by the size
-// variable when there is one (without one the caller vouches for it), and
-// for a buffer of the library's own, returned by an earlier read, by what
-// was allocated for it, whatever the size variable claims.
+// A buffer handed in is reused only when the caller's size variable says it
+// holds the amount, and for a buffer of the library's own, returned by an
+// earlier read, when also what was allocated for it does.  Without a size
+// variable nothing says how large the block is (the registry does not
+// either: a buffer the host freed stays entered, and a block of the host's
+// may later lie at its address), so the block is replaced.
 bool buffer_holds(const void *buffer, const uint32_t *size, uint32_t amount) {
-    if (!buffer) return false;
-    if (size && *size < amount) return false;
+    if (!buffer || !size || *size < amount) return false;
     const int64_t known = vv::known_bytes(vv::block_kind::buffer, buffer);
     return known < 0 || known >= amount;
 }
@@ -37,7 +39,7 @@ extern "C" {
 VV_API void *VV_CALL geom_get_file_ptr(const char *dir, int32_t number, const char *name,
                                        int32_t header_only, void *buffer, uint32_t *size) {
     namespace p = vv::platform;
-    vv_file file = geom_get_file(dir, number, name);
+    vv_file file = vv::open_geometry_file(dir, number, name, vv::geom_open_mode::read_existing);
     if (file == VV_INVALID_FILE) return nullptr;
 
     uint32_t file_bytes = p::file_size(file);

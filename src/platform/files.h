@@ -28,6 +28,10 @@ int64_t file_remaining(vv_file file);
 // and writers, created empty when missing.  VV_INVALID_FILE on failure.
 vv_file file_open_shared(const char *name);
 
+// Opens an existing file for reading only, shared with other readers and
+// writers; a missing file stays missing.  VV_INVALID_FILE on failure.
+vv_file file_open_existing(const char *name);
+
 // Moves to offset 0.
 void file_rewind(vv_file file);
 

@@ -19,10 +19,11 @@ using team_job = void (*)(void *context, int32_t member);
 // thread or the team's memory cannot be had (none is left running then).
 team *team_create(int32_t workers);
 
-// Runs job on every member at once and returns when all have finished; what
-// the members wrote is then visible to the caller (and to the next job).
-// One thread runs a team at a time.
-void team_run(team *t, team_job job, void *context);
+// Runs job on members 0 .. members - 1 at once (members is cut to 1 ..
+// workers + 1) and returns when all have finished; what they wrote is then
+// visible to the caller (and to the next job).  The other workers stay
+// idle.  One thread runs a team at a time.
+void team_run(team *t, team_job job, void *context, int32_t members);
 
 // Stops the workers, waits for them to end and frees the team; null is a
 // no-op.

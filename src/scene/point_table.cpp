@@ -4,6 +4,7 @@
 #include <atomic>
 
 #include "internal/arith.h"
+#include "internal/atomic_add.h"
 #include "scene/table_room.h"
 #include "vivavoru61.h"
 
@@ -32,11 +33,8 @@ void distribute_shade_shared(point_rec *table, int32_t room, const int32_t *indi
         int32_t i = indices[k];
         if (i < 0 || i >= room) continue;
         point_rec *p = table + i;
-        // Atomic read-modify-writes of signed words wrap (two's complement).
-        // The compiler's builtins, as std::atomic_ref would be: the C++
-        // library of the WebAssembly build has no atomic_ref yet.
-        __atomic_fetch_add(&p->shade_sum, shade, __ATOMIC_RELAXED);
-        __atomic_fetch_add(&p->shade_count, 1, __ATOMIC_RELAXED);
+        atomic_add_relaxed(p->shade_sum, shade);
+        atomic_add_relaxed(p->shade_count, 1);
     }
 }
 

@@ -3,12 +3,13 @@
 // block.  The header is laid out field by field at the offsets of the
 // 32-bit record, on every build, so a scene written by one build loads in
 // every other; only the three reference slots differ from the record in
-// memory where references are wider, and readers ignore them.
+// memory where references are wider: they are stored as 0, and readers
+// ignore them.
 #include <cstdint>
 #include <cstring>
 
 #include "platform/files.h"
-#include "scene/capacity_registry.h"
+#include "internal/capacity_registry.h"
 #include "scene/scene_file_io.h"
 #include "vivavoru61.h"
 
@@ -91,9 +92,11 @@ struct header_writer {
         std::memcpy(&bits, &v, 4);
         u32(off, bits);
     }
-    // The low 32 bits of the reference, as a 32-bit record holds it.
+    // A reference slot is stored as 0: readers never use it, and an address
+    // of the writing process would make the same scene give different files
+    // in different runs.
     template <class T>
-    void ref(size_t off, T *p) { u32(off, uint32_t(reinterpret_cast<uintptr_t>(p))); }
+    void ref(size_t off, T *) { u32(off, 0); }
 };
 
 struct header_reader {

@@ -76,8 +76,11 @@ int32_t block_size(int32_t count, int64_t size) {
 
 bool block_writable(const void *table, int32_t count, int64_t size) {
     if (!valid_block(count, size)) return false;
-    int64_t bytes = count * size;
-    return bytes == 0 || (table && table_room(table).holds(0, bytes));
+    // Records need a table, also records of 0 bytes: the loader gives such
+    // a block a table, so a null one with records is no table it could
+    // have read.
+    if (count == 0) return true;
+    return table && table_room(table).holds(0, count * size);
 }
 
 bool write_block(vv_file file, const void *table, int32_t count, int64_t size, record_kind kind) {
@@ -145,10 +148,12 @@ VV_API int32_t VV_CALL point_save(const point_rec *table, int32_t count, vv_file
 VV_API int32_t VV_CALL point_open(point_rec **ref, int32_t *count, vv_file file) {
     namespace sf = vv::scene_file;
     if (!ref || !count) return 0;
-    point_reset(ref, count, 0);
+    // Read into a new table: the host's table and count stay as they were
+    // until the whole block is in.
     void *table;
     int32_t n;
     if (!sf::read_block(file, sf::point_bytes, sf::record_kind::point, &table, &n)) return 0;
+    point_reset(ref, count, 0);
     *ref = static_cast<point_rec *>(table);
     *count = n;
     return sf::block_size(n, sf::point_bytes);
@@ -163,10 +168,10 @@ VV_API int32_t VV_CALL object_save(const void *table, int32_t count, int32_t siz
 VV_API int32_t VV_CALL object_open(void **ref, int32_t *count, int32_t size, vv_file file) {
     namespace sf = vv::scene_file;
     if (!ref || !count) return 0;
-    object_reset(ref, count, 0);
     void *table;
     int32_t n;
     if (!sf::read_block(file, size, sf::record_kind::object, &table, &n)) return 0;
+    object_reset(ref, count, 0);
     *ref = table;
     *count = n;
     return sf::block_size(n, size);

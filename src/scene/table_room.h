@@ -11,7 +11,7 @@
 
 #include <cstdint>
 
-#include "scene/capacity_registry.h"
+#include "internal/capacity_registry.h"
 #include "vivavoru61.h"
 
 namespace vv {

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "internal/limits.h"
 #include "internal/object_layout.h"
 #include "internal/record_io.h"
 #include "scene/table_room.h"
@@ -12,18 +13,21 @@
 namespace {
 
 // The plate wrappers gather a plate's point records in a table of the call,
-// on the stack, so plate clippings on different threads never share one.  A
-// plate of more vertices than it holds gets a table from the heap for the
-// call.
-constexpr int32_t plate_table_room = 96;
+// on the stack (vv::plate_stack_corners), so plate clippings on different
+// threads never share one.  A plate of more vertices than it holds gets a
+// table from the heap for the call.
+constexpr int32_t plate_table_room = vv::plate_stack_corners;
 
 template <class Out, class Clip>
 int32_t clip_plate(const displist *dl, const void *plate, Out *out, int32_t *depths, Clip clip) {
     if (!dl || !plate) return 0;
-    const int32_t count = vv::load_i32(plate, vv::obj::vertex_count);
     // The vertex indices must lie inside a record of the display list's
-    // object_size; a count that claims more is not read.
+    // object_size; a count that claims more is not read.  A record without
+    // room for one index is passed over before its count is read, as it may
+    // not even hold the count (a record of 20 to 23 bytes from a scene file).
     const int64_t room = (static_cast<int64_t>(dl->object_size) - static_cast<int64_t>(vv::obj::vertex_index)) / 4;
+    if (room <= 0) return 0;
+    const int32_t count = vv::load_i32(plate, vv::obj::vertex_count);
     if (count <= 0 || count > room) return 0;
     point_rec *table[plate_table_room];
     point_rec **list = table;

@@ -10,7 +10,7 @@
 #include "view/transform.h"
 #include "view/view_arith.h"
 #include "vivavoru61.h"
-#include "zbuffer/zb_isa.h"
+#include "internal/isa.h"
 
 namespace {
 
@@ -144,7 +144,7 @@ inline void transform(const transform_setup &t, point_rec *pt) {
 //   quotient is exact in double precision as well.  Every product being
 //   exact, a fused multiply-add could change nothing either.
 // The arithmetic is compiled for the baseline and, on x86, once more for
-// AVX2, and runs in the form the polygon engine chose (zb_isa.h).
+// AVX2, and runs in the form internal/isa.h chose.
 constexpr int32_t lane_count = 64;
 
 struct transform_lanes {
@@ -237,7 +237,7 @@ __attribute__((target("avx2"), flatten)) void lanes_avx2(const transform_setup &
 
 void transform_lanes_all(const transform_setup &t, point_rec *table, int32_t n) {
 #if defined(VV_TRANSFORM_AVX2)
-    const bool avx2 = vv::zb_engine_isa() == vv::zb_isa::avx2;
+    const bool avx2 = vv::vector_isa() == vv::isa::avx2;
 #endif
     transform_lanes l;
     for (int32_t first = 0; first < n; first += lane_count) {

@@ -18,7 +18,7 @@
 
 #include "vivavoru61.h"
 #include "zbuffer/span_writers.h"
-#include "zbuffer/zb_isa.h"
+#include "internal/isa.h"
 #include "zbuffer/zb_rows.h"
 #include "zbuffer/zb_scan.h"
 #include "zbuffer/zb_step.h"
@@ -383,8 +383,7 @@ inline void scan_with_tables(zbuffer *zb, const zb_vertex *verts, int32_t count,
     } else if (count <= zb_stack_vertices) {
         scan_work<zb_stack_vertices, Writer> work;
         scan(zb, verts, count, w, scan_tables<Writer>(work), rows);
-    } else if (auto *tables = zb_thread_tables<scan_work<zb_max_vertices, shade_writer>>(
-                   platform::thread_block::scan_tables)) {
+    } else if (auto *tables = zb_thread_tables<scan_work<zb_max_vertices, shade_writer>>()) {
         scan(zb, verts, count, w, scan_tables<Writer>(tables, zb_max_vertices), rows);
     }
 }
@@ -433,7 +432,7 @@ void draw(zbuffer *zb, const zb_vertex *verts, int32_t count, const Writer &w, z
     // Triangles with fill pairing take their own loop.
     const bool triangle = !Writer::border && count == 3;
 #if VV_AVX2_ENGINE
-    if (zb_engine_isa() == zb_isa::avx2) {
+    if (vector_isa() == isa::avx2) {
         if (triangle)
             triangle_avx2(zb, verts, w, rows);
         else

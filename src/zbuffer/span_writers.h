@@ -18,7 +18,7 @@ namespace vv {
 
 // The pixels are written without branches: where the test fails the cell
 // is stored back unchanged, so the compiler turns a span into vector code
-// (for whichever instruction set the engine is compiled for, zb_isa.h).
+// (for whichever instruction set the engine is compiled for, internal/isa.h).
 
 // The nearer-wins write of one pixel.
 struct nearer_pixel {

@@ -20,9 +20,10 @@
 
 namespace {
 
-// The planes are sized once for the largest window the screen can hold, with
-// a margin of 4 pixels each way and a floor of 800 x 600, so that resizing a
-// window only changes width and height.
+// The planes are sized once for the largest window the screen can hold (or
+// for a larger window that zbuffer_init is asked for), with a margin of 4
+// pixels each way and a floor of 800 x 600, so that resizing a window only
+// changes width and height.
 constexpr int64_t margin = 4;
 constexpr int64_t min_columns = 800;
 constexpr int64_t min_rows = 600;
@@ -53,22 +54,20 @@ void clear_depth(zbuffer *zb, int64_t cells) {
         fill_cells(reinterpret_cast<uint32_t *>(zb->depth), uint32_t{ZB_EMPTY_DEPTH}, cells);
 }
 
-}  // namespace
-
-extern "C" {
-
-VV_API uint32_t VV_CALL zbuffer_get_size(void) {
-    int32_t screen_width = 0, screen_height = 0;
-    vv::platform::screen_size(&screen_width, &screen_height);
-    // The sums are compared, not the screen size: 796 x 596 gives 800 x 600.
-    const int64_t columns = std::max<int64_t>(int64_t{screen_width} + margin, min_columns);
-    const int64_t rows = std::max<int64_t>(int64_t{screen_height} + margin, min_rows);
+// Bytes per plane for a surface of width x height pixels: the size with the
+// margin and the floor, 0 when it does not fit in 32 bits.  A negative side
+// asks for no cells and gets the floor.
+uint32_t plane_bytes(int64_t width, int64_t height) {
+    // The sums are compared, not the size: 796 x 596 gives 800 x 600.
+    const int64_t columns = std::max<int64_t>(width + margin, min_columns);
+    const int64_t rows = std::max<int64_t>(height + margin, min_rows);
     const int64_t cells = columns * rows;  // below 2^63: both are below 2^31 + 4
     return cells > int64_t{UINT32_MAX / 4} ? 0u : static_cast<uint32_t>(cells * 4);
 }
 
-VV_API zbuffer *VV_CALL zbuffer_create(void) {
-    const uint32_t size = zbuffer_get_size();
+// A record with both planes of size bytes (not cleared), or null with
+// nothing left allocated.
+zbuffer *create_planes(uint32_t size) {
     if (size == 0) return nullptr;
     auto *zb = static_cast<zbuffer *>(std::malloc(sizeof(zbuffer)));
     if (!zb) return nullptr;
@@ -87,6 +86,18 @@ VV_API zbuffer *VV_CALL zbuffer_create(void) {
     zb->background = 0;
     return zb;
 }
+
+}  // namespace
+
+extern "C" {
+
+VV_API uint32_t VV_CALL zbuffer_get_size(void) {
+    int32_t screen_width = 0, screen_height = 0;
+    vv::platform::screen_size(&screen_width, &screen_height);
+    return plane_bytes(screen_width, screen_height);
+}
+
+VV_API zbuffer *VV_CALL zbuffer_create(void) { return create_planes(zbuffer_get_size()); }
 
 VV_API void VV_CALL zbuffer_destroy(zbuffer **ref) {
     if (!ref || !*ref) return;
@@ -114,14 +125,24 @@ VV_API void VV_CALL zbuffer_reset(zbuffer *zb) {
 
 VV_API zbuffer *VV_CALL zbuffer_init(zbuffer *zb, int32_t width, int32_t height,
                                      uint32_t background) {
-    if (!zb) {
-        zb = zbuffer_create();
-    } else if (zbuffer_get_size() > zb->capacity) {
-        // Only the screen decides; the planes never shrink.
+    // The planes hold the screen and the window asked for: a window larger
+    // than the screen (a picture rendered off-screen, a Windows service whose
+    // desktop is small) gets planes of its own size rather than a record
+    // claiming more than its planes hold.  The screen stays the floor, so
+    // resizing a window within it only changes width and height.
+    const uint32_t screen = zbuffer_get_size();
+    const uint32_t window = plane_bytes(width, height);
+    if (screen == 0 || window == 0) return nullptr;
+    const uint32_t needed = std::max(screen, window);
+    if (!zb || needed > zb->capacity) {
+        // The planes never shrink.  A record too small is replaced only once
+        // the new one is had: when it cannot be, the old one stays as it was,
+        // still attached to the host's display lists.
+        zbuffer *made = create_planes(needed);
+        if (!made) return nullptr;
         zbuffer_destroy(&zb);
-        zb = zbuffer_create();
+        zb = made;
     }
-    if (!zb) return nullptr;
     zb->width = width;
     zb->height = height;
     zb->background = background;

@@ -4,17 +4,16 @@
 
 #include <cstdint>
 
+#include "internal/limits.h"
+
 namespace vv {
 
 constexpr int32_t SPAN_INTERIOR = 1;  // a stretch inside the polygon
 constexpr int32_t SPAN_BORDER = 2;    // a stretch of outline
 
-// The largest polygon the engine draws.  The plate clipper may return up to
-// four times the vertices of its input, so this is its output for a plate of
-// 96 vertices; a larger polygon is refused with nothing drawn.  With one
-// edge per vertex no line has more crossings than this, and the merged list
-// of a line and the line above no more than twice as many.
-constexpr int32_t zb_max_vertices = 384;
+// The largest polygon the engine draws with its own tables is
+// zb_max_vertices (internal/limits.h); a larger one is refused with nothing
+// drawn.
 
 // Where an edge crosses a row.
 struct zb_crossing {

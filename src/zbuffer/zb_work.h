@@ -2,7 +2,7 @@
 // Where a polygon call keeps its work tables.
 //
 // Nothing of them outlives a call, so every call may have its own: the
-// ordinary polygon (a clipped plate of up to four vertices has at most 16)
+// ordinary polygon (a clipped plate of four vertices, zb_stack_vertices)
 // keeps them on the stack, and a larger one uses tables that belong to the
 // calling thread, allocated on its first large polygon and released when the
 // thread ends.  Different threads therefore never share a table, the stack
@@ -12,18 +12,19 @@
 
 #include <cstdint>
 
-#include "platform/thread_blocks.h"
+#include "internal/limits.h"
+#include "internal/thread_slots.h"
 
 namespace vv {
 
-// The largest polygon whose tables live on the stack.
-constexpr int32_t zb_stack_vertices = 16;
+// The largest polygon whose tables live on the stack is zb_stack_vertices
+// (internal/limits.h).
 
 // The calling thread's tables of type Tables (plain records, used as the
 // allocator leaves them), or null when they cannot be allocated.
 template <class Tables>
-Tables *zb_thread_tables(platform::thread_block kind) {
-    return static_cast<Tables *>(platform::thread_block_of(kind, sizeof(Tables)));
+Tables *zb_thread_tables() {
+    return static_cast<Tables *>(platform::thread_block_of(scan_tables_slot, sizeof(Tables)));
 }
 
 }  // namespace vv

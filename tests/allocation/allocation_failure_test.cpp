@@ -16,8 +16,10 @@
 #include <vector>
 
 #include "allocation/failing_allocator.h"
+#include "scene/bystander_scene.h"
 #include "scene/scene_file_handles.h"
 #include "vivavoru61.h"
+#include "vivavoru61_frame.h"
 #include "vivavoru61_platform.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -26,7 +28,9 @@
 
 namespace {
 
+using scene_test::bystander;
 using scene_test::bytes;
+using scene_test::state_of;
 
 // One run of an operation with its n-th allocation failing; the library
 // call goes through the trial, which arms the allocator around it.
@@ -86,21 +90,6 @@ void at_every_fill(Case run) {
     for (point_rec *p : held) point_reset(&p, &n, 0);
 }
 
-// A display list and everything it holds, as bytes.
-bytes snapshot(const displist *dl) {
-    auto *r = reinterpret_cast<const uint8_t *>(dl);
-    bytes b(r, r + sizeof *dl);
-    if (dl->points && dl->point_count > 0) {
-        auto *p = reinterpret_cast<const uint8_t *>(dl->points);
-        b.insert(b.end(), p, p + size_t(dl->point_count) * sizeof(point_rec));
-    }
-    if (dl->objects && dl->object_count > 0) {
-        auto *o = static_cast<const uint8_t *>(dl->objects);
-        b.insert(b.end(), o, o + size_t(dl->object_count) * dl->object_size);
-    }
-    return b;
-}
-
 // A scene with points on a circle in front of the eye and one plate over
 // all of them (records large enough for it), or of n points and no plate.
 displist *scene(int32_t points, bool plate, int32_t radius = 2000) {
@@ -142,15 +131,26 @@ TEST(AllocationFailure, CreationOfDisplayListsAndZBuffers) {
         EXPECT_EQ(zb == nullptr, t.failed);
         zbuffer_destroy(&zb);
     });
-    // A replacement: the old record is released whether or not the new one
-    // can be had.
+    // A replacement: the old record is released once the new one is had;
+    // when it cannot be had the old one stays as it was, for the display
+    // lists that still hold it.
     every_failure([](trial &t) {
         platform_set_screen_size(320, 240);
-        zbuffer *small = zbuffer_create();
+        zbuffer *small = zbuffer_init(nullptr, 32, 24, 7);
         platform_set_screen_size(1920, 1080);
         ASSERT_NE(small, nullptr);
+        const zbuffer before = *small;
         zbuffer *zb = t([&] { return zbuffer_init(small, 64, 48, 0); });
         EXPECT_EQ(zb == nullptr, t.failed);
+        if (t.failed) {
+            EXPECT_EQ(small->color, before.color);
+            EXPECT_EQ(small->depth, before.depth);
+            EXPECT_EQ(small->capacity, before.capacity);
+            EXPECT_EQ(small->width, 32);
+            EXPECT_EQ(small->background, 7u);
+            EXPECT_EQ(small->color[32 * 24 - 1], 7u);
+            zbuffer_destroy(&small);
+        }
         zbuffer_destroy(&zb);
     });
 }
@@ -158,34 +158,24 @@ TEST(AllocationFailure, CreationOfDisplayListsAndZBuffers) {
 TEST(AllocationFailure, TableAllocation) {
     at_every_fill([](trial &t) {
         displist *dl = displist_create(nullptr);
-        const bytes before = snapshot(dl);
+        const bytes before = state_of(dl);
         const int32_t ok = t([&] { return point_init(&dl->points, 100); });
         EXPECT_EQ(ok, t.failed ? 0 : 1);
         if (t.failed) {
-            EXPECT_EQ(snapshot(dl), before);
+            EXPECT_EQ(state_of(dl), before);
         }
         displist_destroy(&dl);
     });
     at_every_fill([](trial &t) {
         displist *dl = displist_create(nullptr);
-        const bytes before = snapshot(dl);
+        const bytes before = state_of(dl);
         const int32_t ok = t([&] { return object_init(&dl->objects, 100, 44); });
         EXPECT_EQ(ok, t.failed ? 0 : 1);
         if (t.failed) {
-            EXPECT_EQ(snapshot(dl), before);
+            EXPECT_EQ(state_of(dl), before);
         }
         displist_destroy(&dl);
     });
-}
-
-// A scene on disk, and the display list that loads it.
-displist *receiver() {
-    displist *dl = displist_create(nullptr);
-    point_init(&dl->points, 2);
-    point_add(dl->points, &dl->point_count, 7, 8, 9);
-    object_init(&dl->objects, 1, 44);
-    object_gen_vector(dl->objects, &dl->object_count, 44, 1, 0, 0, 2, OBJ_VECTOR);
-    return dl;
 }
 
 const char *const scene_path = "allocation.scene";
@@ -204,33 +194,39 @@ TEST(AllocationFailure, SceneLoading) {
     displist_destroy(&source);
 
     at_every_fill([&](trial &t) {
-        displist *dl = receiver();
-        const bytes before = snapshot(dl);
+        displist *dl = bystander();
+        const bytes before = state_of(dl);
         vv_file f = scene_test::open_file_read_only(scene_path);
         const int32_t got = t([&] { return displist_open(dl, f); });
         scene_test::close_handle(f);
         EXPECT_EQ(got, t.failed ? 0 : size);
         if (t.failed) {
-            EXPECT_EQ(snapshot(dl), before);
+            EXPECT_EQ(state_of(dl), before);
         }
         displist_destroy(&dl);
     });
 
-    // The blocks on their own: a failure leaves an empty table.
+    // The blocks on their own: a failure leaves the table and its count as
+    // they were.
     every_failure([&](trial &t) {
-        displist *dl = receiver();
+        displist *dl = bystander();
+        const bytes before = state_of(dl);
         vv_file f = scene_test::open_file_read_only(scene_path);
         uint8_t header[220];
         ASSERT_EQ(scene_test::host_read(f, header, 220), 220u);
         const int32_t got = t([&] { return point_open(&dl->points, &dl->point_count, f); });
         scene_test::close_handle(f);
         EXPECT_EQ(got, t.failed ? 0 : 4 + 8 * 52);
-        EXPECT_EQ(dl->points == nullptr, t.failed);
-        EXPECT_EQ(dl->point_count, t.failed ? 0 : 8);
+        if (t.failed) {
+            EXPECT_EQ(state_of(dl), before);
+        } else {
+            EXPECT_EQ(dl->point_count, 8);
+        }
         displist_destroy(&dl);
     });
     every_failure([&](trial &t) {
-        displist *dl = receiver();
+        displist *dl = bystander();
+        const bytes before = state_of(dl);
         vv_file f = scene_test::open_file_read_only(scene_path);
         uint8_t skip[220 + 4 + 8 * 52];
         ASSERT_EQ(scene_test::host_read(f, skip, sizeof skip), sizeof skip);
@@ -238,8 +234,11 @@ TEST(AllocationFailure, SceneLoading) {
             t([&] { return object_open(&dl->objects, &dl->object_count, 28 + 4 * 8, f); });
         scene_test::close_handle(f);
         EXPECT_EQ(got, t.failed ? 0 : 4 + 60);
-        EXPECT_EQ(dl->objects == nullptr, t.failed);
-        EXPECT_EQ(dl->object_count, t.failed ? 0 : 1);
+        if (t.failed) {
+            EXPECT_EQ(state_of(dl), before);
+        } else {
+            EXPECT_EQ(dl->object_count, 1);
+        }
         displist_destroy(&dl);
     });
 
@@ -253,13 +252,13 @@ TEST(AllocationFailure, SceneLoading) {
     displist_destroy(&big);
     const bytes content = scene_test::read_path(scene_path);
     every_failure([&](trial &t) {
-        displist *dl = receiver();
-        const bytes before = snapshot(dl);
+        displist *dl = bystander();
+        const bytes before = state_of(dl);
         scene_test::FedPipe pipe(content);
         const int32_t got = t([&] { return displist_open(dl, pipe.read_end()); });
         EXPECT_EQ(got, t.failed ? 0 : 4);
         if (t.failed) {
-            EXPECT_EQ(snapshot(dl), before);
+            EXPECT_EQ(state_of(dl), before);
         }
         displist_destroy(&dl);
     });
@@ -271,7 +270,7 @@ TEST(AllocationFailure, ClippingOfLargePlates) {
     for (int32_t radius : {2000, 9000}) {  // inside the view; cut by every side
         SCOPED_TRACE("radius " + std::to_string(radius));
         displist *dl = scene(200, true, radius);
-        const bytes before = snapshot(dl);
+        const bytes before = state_of(dl);
         every_failure([&](trial &t) {
             std::vector<clip_point> out(800, clip_point{-5, -5});
             const int32_t m = t([&] { return disp_clip_plate(dl, dl->objects, out.data(), nullptr); });
@@ -281,7 +280,7 @@ TEST(AllocationFailure, ClippingOfLargePlates) {
             } else {
                 EXPECT_GT(m, 0);
             }
-            EXPECT_EQ(snapshot(dl), before);
+            EXPECT_EQ(state_of(dl), before);
         });
         every_failure([&](trial &t) {
             std::vector<clip_vertex> out(800, clip_vertex{-5, -5, -5, -5, -5, -5});
@@ -293,7 +292,7 @@ TEST(AllocationFailure, ClippingOfLargePlates) {
             } else {
                 EXPECT_GT(m, 0);
             }
-            EXPECT_EQ(snapshot(dl), before);
+            EXPECT_EQ(state_of(dl), before);
         });
         displist_destroy(&dl);
     }
@@ -324,6 +323,48 @@ TEST(AllocationFailure, GeometryFileReads) {
         EXPECT_EQ(size, 64u);
         std::free(got);
     });
+}
+
+}  // namespace
+
+namespace {
+
+// The unit cube, y up, wound outward, with one face of another colour: the
+// load joins, tests the solid, splits at creases and colours, makes tables.
+TEST(AllocationFailure, MeshesAndTheirSides) {
+    const float positions[] = {0, 0, 0, 1, 0, 0, 1, 1, 0, 0, 1, 0, 0, 0, 1, 1, 0, 1, 1, 1, 1, 0, 1, 1};
+    const uint32_t faces[] = {0, 2, 1, 0, 3, 2, 4, 5, 6, 4, 6, 7, 0, 1, 5, 0, 5, 4,
+                              2, 3, 7, 2, 7, 6, 0, 4, 7, 0, 7, 3, 1, 2, 6, 1, 6, 5};
+    const int32_t values[] = {0, 0, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0};
+    vvf_mesh m{};
+    m.positions = positions;
+    m.vertex_count = 8;
+    m.corners = 3;
+    m.faces = faces;
+    m.face_count = 12;
+    m.face_values = values;
+    every_failure([&](trial &t) {
+        displist *dl = displist_create(nullptr);
+        const displist before = *dl;  // empty: the record is all it has
+        vvf_mesh_info info{};
+        const int32_t plates = t([&] { return vvf_mesh_load(dl, &m, &info); });
+        if (t.failed) {
+            EXPECT_EQ(plates, -1);
+            EXPECT_EQ(info.error, VVF_MESH_NO_MEMORY);
+            EXPECT_EQ(std::memcmp(&before, dl, sizeof before), 0);
+        } else {
+            EXPECT_EQ(plates, 12);
+        }
+        displist_destroy(&dl);
+    });
+    displist *dl = displist_create(nullptr);
+    ASSERT_EQ(vvf_mesh_load(dl, &m, nullptr), 12);
+    every_failure([&](trial &t) {
+        vvf_edges *e = t([&] { return vvf_edges_create(dl, 30); });
+        EXPECT_EQ(e == nullptr, t.failed);
+        vvf_edges_destroy(&e);
+    });
+    displist_destroy(&dl);
 }
 
 }  // namespace

@@ -66,6 +66,53 @@ TEST(ShadePlate, ShadeFollowsTheCosineToTheLight) {
     EXPECT_EQ(shade(DL_DEPTH_OUT, collinear, {1, 0, 0, 1}, 32, 16), 1);
 }
 
+// The shading normal comes from the same exact edges as the back-face test:
+// a plate whose edges need 33 bits is shaded as the side that the test sees,
+// as a small plate of the same shape is, where 32-bit edges would wrap and
+// turn it round.  The default light (0.433, 0.866, 0.25) points away from
+// the viewer: a face toward the viewer gets the lowest of the seven levels.
+TEST(ShadePlate, LongEdgesAreShadedAsTheBackFaceTestSeesThem) {
+    constexpr int32_t far = 1500000000;
+    struct { const char *what; view_point v[3]; int32_t visible, seven_level; } cases[] = {
+        {"front, 3 000 000 000 across", {{-far, 0, 0}, {far, 0, 0}, {far, 0, -10}}, 1, 1},
+        {"back, 3 000 000 000 across",  {{far, 0, -10}, {far, 0, 0}, {-far, 0, 0}}, 0, 6},
+        {"front, 3 across",             {{-1, 0, 0}, {2, 0, 0}, {2, 0, -10}},       1, 1},
+        {"back, 3 across",              {{2, 0, -10}, {2, 0, 0}, {-1, 0, 0}},       0, 6},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        scene s(DL_DEPTH_OUT);
+        record plate(44);
+        draw_test::write_plate(plate.get(), s.points({c.v[0], c.v[1], c.v[2]}));
+        EXPECT_EQ(displist_IsVisible(s.dl, plate.get()), c.visible);
+        displist_shade_plate(s.dl, plate.get(), 0, 0);
+        EXPECT_EQ(plate.i32(vv::obj::shade), c.seven_level);
+    }
+}
+
+// The light vector points from the scene toward the light, in view space:
+// the default one (elevation 60) lies behind the scene, so a face turned
+// straight toward the viewer gets the lowest shade, and the elevation
+// mirrored toward the viewer lights it.
+TEST(ShadePlate, TheDefaultLightIsBehindTheScene) {
+    struct { const char *what; int32_t azim, elev, seven_level; } cases[] = {
+        {"the default, 30 / 60",       30, 60,   1},
+        {"mirrored to the viewer",     30, -60,  6},
+        {"from the upper left, front", 135, -45, 5},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        scene s(DL_DEPTH_OUT);
+        displist_init_light(s.dl, c.azim, c.elev);
+        record plate(44);
+        // N = (0, -30, 0): toward the viewer, who looks along +vy.
+        draw_test::write_plate(plate.get(), s.points({{-1, 5, 0}, {2, 5, 0}, {2, 5, -10}}));
+        ASSERT_EQ(displist_IsVisible(s.dl, plate.get()), 1);
+        displist_shade_plate(s.dl, plate.get(), 0, 0);
+        EXPECT_EQ(plate.i32(vv::obj::shade), c.seven_level);
+    }
+}
+
 TEST(ShadePlate, CosineRoundedAboveOneGivesTheTopShadeNotOnePast) {
     // N = (300, 400, 0) against the float light (0.6, 0.8, 0) of length 1:
     // the floats are a little long, c = 1.0000000238 before the clamp.

@@ -56,12 +56,14 @@ const std::set<std::string> platform_names = {};
 const std::set<std::string> platform_names = listed_names(VV_POSIX_EXPORTS_FILE);
 #endif
 
-// The 79 operations of the main header, and the functions of the frame
-// header that the library defines so far (every one it lists is declared).
+// The main header's 79 operations and its two functions of the library's
+// heap, and the functions of the frame header that the library defines so
+// far (every one it lists is declared).
 TEST(Exports, TheListHoldsTheSeventyNineOperationsAndTheFrameFunctions) {
     const std::set<std::string> operations = declared_names(VV_INCLUDE_DIR "/vivavoru61.h");
     const std::set<std::string> frame = declared_names(VV_INCLUDE_DIR "/vivavoru61_frame.h");
-    EXPECT_EQ(operations.size(), 79u);
+    EXPECT_EQ(operations.size(), 79u + 2u);
+    EXPECT_TRUE(operations.count("vv_malloc") && operations.count("vv_free"));
     for (const std::string &name : operations) EXPECT_TRUE(def_names.count(name)) << name;
     for (const std::string &name : def_names)
         EXPECT_TRUE(operations.count(name) || frame.count(name)) << name << " is declared nowhere";

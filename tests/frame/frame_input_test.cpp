@@ -50,7 +50,10 @@ const bad_case bad[] = {
     {"line width too wide", [](scene &, vvf_style &st) { st.line_width = 65; }},
 };
 
-// The bytes a refused frame must leave as they are.
+// The bytes a refused frame must leave as they are (of the planes, the
+// first cells, well beyond the scene's window).
+constexpr size_t plane_bytes = 4 * 200000;
+
 struct snapshot {
     std::vector<uint8_t> bytes;
     explicit snapshot(const scene &s) {
@@ -58,8 +61,8 @@ struct snapshot {
         add(s.zb, sizeof(zbuffer));
         add(s.dl->points, sizeof(point_rec) * size_t(s.dl->point_count));
         add(s.dl->objects, size_t(s.dl->object_size) * size_t(s.dl->object_count));
-        add(s.zb->color, s.zb->capacity);
-        add(s.zb->depth, s.zb->capacity);
+        add(s.zb->color, plane_bytes);
+        add(s.zb->depth, plane_bytes);
     }
     void add(const void *p, size_t n) {
         if (!p) return;
@@ -78,8 +81,8 @@ TEST(FrameInput, EveryBadInputIsRefusedWithNothingWritten) {
         uint32_t *color = zb->color;
         vvf_style st = colours.style(0);
         c.spoil(s, st);
-        std::memset(zb->depth, 0x5A, zb->capacity);
-        std::memset(color, 0xA5, zb->capacity);
+        std::memset(zb->depth, 0x5A, plane_bytes);
+        std::memset(color, 0xA5, plane_bytes);
         const snapshot before(s);
         EXPECT_EQ(vvf_frame_draw(f, s.dl, &st), -1) << c.name;
         EXPECT_STRNE(vvf_frame_error(f), "") << c.name;

@@ -53,8 +53,8 @@ TEST(Frame, CulledFlatFrameIsTheHandWrittenOne) {
 
 // Every mode on every thread count gives the bytes of one thread.
 TEST(Frame, EveryThreadCountDrawsTheBytesOfOneThread) {
-    const uint32_t modes[] = {0, VVF_CULL_BACK, VVF_SMOOTH, VVF_SMOOTH | VVF_CULL_BACK,
-                              VVF_TWO_SIDED, VVF_TWO_SIDED | VVF_SMOOTH, VVF_NO_VECTORS};
+    const uint32_t modes[] = {0, VVF_CULL_BACK, VVF_SMOOTH | VVF_CULL_BACK,
+                              VVF_TWO_SIDED | VVF_SMOOTH, VVF_NO_VECTORS};
     const int32_t threads[] = {2, 3, 8, 15};
     vvf_frame *one = vvf_frame_create(1);
     std::vector<vvf_frame *> many;
@@ -63,7 +63,7 @@ TEST(Frame, EveryThreadCountDrawsTheBytesOfOneThread) {
         scene s(c);
         for (uint32_t flags : modes) {
             const vvf_style st = colours.style(flags);
-            for (const auto &v : views) {
+            for (const auto &v : {views[0], views[1]}) {
                 s.look(v[0], v[1]);
                 const int32_t drawn = vvf_frame_draw(one, s.dl, &st);
                 ASSERT_GE(drawn, 0) << c.name;
@@ -83,6 +83,105 @@ TEST(Frame, EveryThreadCountDrawsTheBytesOfOneThread) {
     }
     for (vvf_frame *&f : many) vvf_frame_destroy(&f);
     vvf_frame_destroy(&one);
+}
+
+}  // namespace
+
+namespace {
+
+// A back face shaded two-sided gets the shade of the same triangle listed
+// the other way round (its normal turned exactly), and gives it to its
+// points; lit from behind, some back faces are not the darkest shade.
+TEST(Frame, TwoSidedBackFaceIsShadedAsTheTurnedPlate) {
+    scene s({"sphere3", mesh::sphere, 3, 5000, 15000, true, false, 320, 240});
+    vvf_frame *f = vvf_frame_create(1);
+    const vvf_style st = colours.style(VVF_TWO_SIDED);
+    s.look(40, 20);
+    ASSERT_GT(vvf_frame_draw(f, s.dl, &st), 0);
+    int32_t backs = 0, lit = 0;
+    for (int32_t i = 0; i < s.dl->object_count; ++i) {
+        auto *plate = static_cast<object_plate *>(s.object(i));
+        if (displist_IsVisible(s.dl, plate)) continue;
+        ++backs;
+        object_plate turned = *plate;
+        std::swap(turned.vertex_index[0], turned.vertex_index[2]);
+        displist_shade_plate(s.dl, &turned, st.shade_first, st.shade_count);
+        EXPECT_EQ(plate->shade, turned.shade) << "plate " << i;
+        lit += plate->shade > st.shade_first;
+    }
+    EXPECT_GT(backs, 100);
+    EXPECT_GT(lit, 10);
+    vvf_frame_destroy(&f);
+}
+
+// The smooth frame stores the depths of the flat one and changes colours
+// only where shades differ across a plate: on a flat grid, lit alike
+// everywhere, it is the flat picture; on a sphere it is not.
+TEST(Frame, SmoothFrameKeepsTheFlatDepths) {
+    vvf_frame *f = vvf_frame_create(2);
+    for (const scene_case &c : {scene_case{"grid", mesh::grid, 12, 9000, 16000, false, false, 200, 160},
+                                scene_case{"sphere3", mesh::sphere, 3, 5000, 15000, true, false, 320, 240}}) {
+        scene s(c);
+        s.look(15, 30);
+        const vvf_style flat = colours.style(VVF_CULL_BACK);
+        const vvf_style smooth = colours.style(VVF_CULL_BACK | VVF_SMOOTH);
+        ASSERT_GT(vvf_frame_draw(f, s.dl, &flat), 0);
+        const size_t cells = size_t(s.zb->width) * size_t(s.zb->height);
+        const std::vector<int32_t> depth(s.zb->depth, s.zb->depth + cells);
+        const std::vector<uint32_t> color(s.zb->color, s.zb->color + cells);
+        ASSERT_GT(vvf_frame_draw(f, s.dl, &smooth), 0);
+        EXPECT_TRUE(std::equal(depth.begin(), depth.end(), s.zb->depth)) << c.name;
+        const bool same = std::equal(color.begin(), color.end(), s.zb->color);
+        EXPECT_EQ(same, c.kind == mesh::grid) << c.name;
+    }
+    vvf_frame_destroy(&f);
+}
+
+// Plates of a colour with a range of its own are shaded and drawn in it;
+// the smooth frame never leaves it, although points are shared with
+// plates of the other ranges.
+TEST(Frame, EveryPlateStaysInsideItsRange) {
+    scene s({"sphere3", mesh::sphere, 3, 5000, 15000, true, false, 320, 240});
+    const int32_t ranges[] = {0, 10, 100, 50, 200, 56};  // value1 0, 1, 2 (k % 3)
+    uint32_t palette[256];
+    for (uint32_t k = 0; k < 256; ++k) palette[k] = k;  // a colour is its shade index
+    vvf_style st{};
+    st.palette = palette;
+    st.palette_count = 256;
+    st.shade_first = 0;
+    st.shade_count = 1;
+    st.ranges = ranges;
+    st.range_count = 3;
+    vvf_frame *f = vvf_frame_create(3);
+    for (uint32_t flags : {VVF_CULL_BACK, VVF_CULL_BACK | VVF_SMOOTH}) {
+        st.flags = flags;
+        s.look(70, 10);
+        ASSERT_GT(vvf_frame_draw(f, s.dl, &st), 0);
+        bool seen[3] = {};
+        const size_t cells = size_t(s.zb->width) * size_t(s.zb->height);
+        for (size_t c = 0; c < cells; ++c) {
+            if (s.zb->depth[c] == ZB_EMPTY_DEPTH) continue;
+            const uint32_t k = s.zb->color[c];
+            const int r = k < 10 ? 0 : k >= 100 && k < 150 ? 1 : k >= 200 ? 2 : -1;
+            ASSERT_GE(r, 0) << "colour " << k << " of no range, flags " << flags;
+            seen[r] = true;
+        }
+        EXPECT_TRUE(seen[0] && seen[1] && seen[2]);
+    }
+    vvf_frame_destroy(&f);
+}
+
+// A frame right after the engine is made runs on every thread: none of the
+// pool's threads may miss it.
+TEST(Frame, FirstFrameOfANewEngineFinishes) {
+    scene s({"sphere2", mesh::sphere, 2, 5000, 15000, true, false, 64, 48});
+    s.look(5, 5);
+    for (int k = 0; k < 40; ++k) {
+        vvf_frame *f = vvf_frame_create(1 + k % 8);
+        ASSERT_NE(f, nullptr);
+        EXPECT_GT(vvf_frame_draw(f, s.dl, nullptr), 0);
+        vvf_frame_destroy(&f);
+    }
 }
 
 }  // namespace

@@ -88,9 +88,13 @@ TEST(MeshEdges, RefusalsAndHarmlessCalls) {
     auto *p = static_cast<object_plate *>(object_get_ptr(l.dl->objects, 3, l.dl->object_size));
     p->vertex_index[1] = 1000;
     p->vertex_index[2] = -5;
+    // A plate of two corners (a scene file may hold one) has no sides.
+    auto *two = static_cast<object_plate *>(object_get_ptr(l.dl->objects, 5, l.dl->object_size));
+    two->vertex_count = 2;
     vvf_edges *e = vvf_edges_create(l.dl, 30);
     ASSERT_NE(e, nullptr);
     for (int32_t k = 0; k < e->side_count; ++k) EXPECT_LT(e->sides[k].to, l.dl->point_count);
+    EXPECT_EQ(end_side(e, 5), first_side(e, 5));
     int32_t count = -1;
     EXPECT_EQ(vvf_edges_sides(e, 99, &count), nullptr);
     EXPECT_EQ(count, 0);

@@ -62,6 +62,11 @@ TEST(Resolve, PixelsOfADeviceContext) {
     const uint32_t empty = 0xff000000u, bg = 0x102030;
     const std::vector<uint32_t> pixels = {0x00ff00, empty, 0xdead,  // pitch 3: a spare column
                                           empty,    empty, 0xdead};
+    // A drawn cell of the background's colour stays opaque.
+    const uint32_t drawn_background[1] = {bg};
+    std::vector<uint8_t> one(4);
+    ASSERT_EQ(vvf_resolve_pixels(drawn_background, 1, 1, 1, empty, bg, 1, 4, one.data(), 4), 1);
+    EXPECT_EQ(one, (std::vector<uint8_t>{0x10, 0x20, 0x30, 0xff}));
     std::vector<uint8_t> rgba(4), rgb(3);
     ASSERT_EQ(vvf_resolve_pixels(pixels.data(), 2, 2, 3, empty, bg, 2, 4, rgba.data(), 4), 1);
     EXPECT_EQ(rgba, (std::vector<uint8_t>{0, 0xff, 0, 0x40}));

@@ -2,10 +2,9 @@
 // Geometry files move between builds: in the round of builds
 // (support/build_round.h) each build writes an information record into a
 // file of its own and reads, byte for byte, the files every other build
-// wrote.  The entries slot (bytes 8 to 11) holds a writer's pointer and is
-// set aside.
+// wrote: every build writes the same bytes, the entries slot (bytes 8 to
+// 11) included, which holds 0.
 #include <cstdlib>
-#include <cstring>
 
 #include "geom_fixture.h"
 #include "support/build_round.h"
@@ -13,8 +12,6 @@
 namespace {
 
 using namespace geom_test;
-
-constexpr size_t entries_slot = 8;
 
 bytes read_through_library(const std::string &dir, const std::string &name) {
     uint32_t size = 0;
@@ -41,14 +38,13 @@ TEST(BuildRound, GeometryFiles) {
     ASSERT_EQ(geom_write_info(dir.c_str(), 0, own.filename().string().c_str(), &info), 1);
     const bytes mine = read_bytes(own);
     ASSERT_EQ(mine.size(), 12u + 3 * 76 + 9);
-    EXPECT_EQ(bytes(mine.begin(), mine.begin() + 8), (bytes{0x15, 0x99, 0x02, 0x00, 3, 0, 0xEF, 0xBE}));
+    EXPECT_EQ(bytes(mine.begin(), mine.begin() + 12),
+              (bytes{0x15, 0x99, 0x02, 0x00, 3, 0, 0xEF, 0xBE, 0, 0, 0, 0}));
     EXPECT_EQ(bytes(mine.begin() + 12, mine.begin() + 12 + 3 * 76), entries);
 
     for (const auto &[build, theirs] : vv_test::other_exchange_files("geom", ".dba")) {
         SCOPED_TRACE(build);
         bytes got = read_through_library(dir, theirs.filename().string());
-        ASSERT_EQ(got.size(), mine.size());
-        std::memcpy(got.data() + entries_slot, mine.data() + entries_slot, 4);
         EXPECT_EQ(got, mine);
     }
 }

@@ -79,6 +79,8 @@ struct null_case {
 #define R(expr) [](live &a) -> int64_t { (void)a; return int64_t(expr); }
 #define P(expr) [](live &a) -> int64_t { (void)a; return (expr) == nullptr ? 0 : 1; }
 
+const geom_info no_entries{GEOM_MAGIC, 0, 0, nullptr};
+
 const std::vector<null_case> &cases() {
     static const std::vector<null_case> c = {
         // Display list record, settings, lifecycle.
@@ -195,7 +197,8 @@ const std::vector<null_case> &cases() {
         {"geom_get_file(null dir)", R(geom_get_file(nullptr, 1, nullptr) == VV_INVALID_FILE ? 0 : 1), 0},
         {"geom_get_file_ptr(null dir)", P(geom_get_file_ptr(nullptr, 1, nullptr, 1, nullptr, nullptr)), 0},
         {"geom_get_info(null dir)", P(geom_get_info(nullptr, 1, nullptr)), 0},
-        {"geom_write_info(null dir)", R(geom_write_info(nullptr, 1, nullptr, nullptr)), -1},
+        {"geom_write_info(null dir)", R(geom_write_info(nullptr, 1, nullptr, &no_entries)), -1},
+        {"geom_write_info(null dir, null info)", R(geom_write_info(nullptr, 1, nullptr, nullptr)), 0},
         {"PtInPoly(null)", R(PtInPoly(clip_point{0, 0}, nullptr, 3)), 0},
         {"point_in_polygon_int(null)", R(point_in_polygon_int(clip_point{0, 0}, nullptr, 3, 1)), 0},
         {"point_in_polygon(null)", R(point_in_polygon(real_point{0, 0}, nullptr, 3, 1)), 0},

@@ -72,14 +72,10 @@ TEST(BuildRound, SceneFiles) {
     free_fixture(dl);
     const bytes mine = read_path(own);
 
+    // Every build writes the same bytes, the reference slots (0) included.
     for (const auto &[build, theirs] : vv_test::other_exchange_files("scene", ".scene")) {
         SCOPED_TRACE(build);
-        bytes their_bytes = read_path(theirs);
-        bytes with_our_slots = their_bytes;
-        for (size_t slot : {points_slot, objects_slot, zbuffer_slot})
-            for (size_t i = 0; i < 4 && slot + i < mine.size() && slot + i < with_our_slots.size(); ++i)
-                with_our_slots[slot + i] = mine[slot + i];
-        EXPECT_EQ(with_our_slots, mine);
+        EXPECT_EQ(read_path(theirs), mine);
         expect_fixture_loads(theirs);
     }
 }

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "bystander_scene.h"
 #include "scene_file_handles.h"
 #include "scene_file_layout.h"
 #include "support/test_support.h"
@@ -14,33 +15,6 @@
 namespace {
 
 using namespace scene_test;
-
-// Everything a failed load must leave alone: settings, references, counts
-// and the records of both tables.
-struct Snapshot {
-    bytes header;
-    const void *points, *objects;
-    const zbuffer *zb;
-    bytes point_table, object_table;
-    bool operator==(const Snapshot &) const = default;
-};
-
-Snapshot snapshot(const displist &dl) {
-    return {stored_header(dl), dl.points, dl.objects, dl.zbuffer,
-            stored_points(dl.points, dl.point_count),
-            stored_objects(dl.objects, dl.object_count, dl.object_size)};
-}
-
-// The display list that failed loads are tried on.
-displist *bystander() {
-    displist *dl = displist_create(reinterpret_cast<zbuffer *>(uintptr_t(0x7000)));
-    displist_set_angles(dl, 15, 25);
-    point_init(&dl->points, 2);
-    point_add(dl->points, &dl->point_count, 7, 8, 9);
-    object_init(&dl->objects, 1, 44);
-    object_gen_vector(dl->objects, &dl->object_count, 44, 1, 0, 0, 2, OBJ_VECTOR);
-    return dl;
-}
 
 // A valid 472-byte scene: 3 points, 2 objects of 44 bytes.
 bytes valid_scene() {
@@ -64,7 +38,7 @@ bytes with_word(bytes b, size_t off, uint32_t v, size_t width = 4) {
 void expect_refused(const bytes &content, const char *what) {
     SCOPED_TRACE(what);
     displist *dl = bystander();
-    const Snapshot before = snapshot(*dl);
+    const bytes before = state_of(dl);
     {
         ScratchFile file;
         file.fill(content);
@@ -72,12 +46,12 @@ void expect_refused(const bytes &content, const char *what) {
         ASSERT_NE(f, VV_INVALID_FILE);
         EXPECT_EQ(displist_open(dl, f), 0) << "file";
         close_handle(f);
-        EXPECT_TRUE(snapshot(*dl) == before) << "file";
+        EXPECT_TRUE(state_of(dl) == before) << "file";
     }
     {
         FedPipe pipe(content);
         EXPECT_EQ(displist_open(dl, pipe.read_end()), 0) << "pipe";
-        EXPECT_TRUE(snapshot(*dl) == before) << "pipe";
+        EXPECT_TRUE(state_of(dl) == before) << "pipe";
     }
     displist_destroy(&dl);
 }
@@ -141,38 +115,38 @@ TEST(SceneFileRefused, SmallerObjectSizeReadsSmallerRecords) {
     displist_destroy(&dl);
 }
 
-TEST(SceneFileRefused, TableBlocksThatFailLeaveAnEmptyTable) {
-    // A point block claiming 3 records and holding 2; an object block with a
-    // negative count; an object block read with a negative record size.
-    bytes points(4 + 2 * 52, 0x11);
-    put_le(points, 0, 3, 4);
+// A table block that cannot be read leaves the table and its count as they
+// were, like a scene that cannot be read: the block goes into a new table,
+// which replaces the old one only once it is whole.
+TEST(SceneFileRefused, TableBlocksThatFailLeaveTheTableAsItWas) {
+    bytes short_points(4 + 2 * 52, 0x11);
+    put_le(short_points, 0, 3, 4);
     const bytes negative = {0xFE, 0xFF, 0xFF, 0xFF};
-    const bytes tiny = {1, 0, 0, 0, 1, 2, 3, 4, 5, 6, 7, 8};
-    ScratchFile file;
-    point_rec *p = nullptr;
-    void *o = nullptr;
-    int32_t n = 0, m = 0;
-
-    file.fill(points);
-    point_init(&p, 2);
-    n = 2;
-    vv_file f = file.open_read_only();
-    EXPECT_EQ(point_open(&p, &n, f), 0);
-    close_handle(f);
-    EXPECT_EQ(p, nullptr);
-    EXPECT_EQ(n, 0);
-
-    for (const bytes &block : {negative, tiny}) {
-        file.fill(block);
-        o = std::malloc(44);
-        m = 1;
-        f = file.open_read_only();
-        EXPECT_EQ(object_open(&o, &m, int32_t(block.size() == 12 ? -8 : 44), f), 0);
+    const bytes one_record = {1, 0, 0, 0, 1, 2, 3, 4, 5, 6, 7, 8};
+    struct { const char *what; bytes block; bool points; int32_t size; } cases[] = {
+        {"3 points claimed, 2 held",    short_points, true,  52},
+        {"point count -2",              negative,     true,  52},
+        {"no bytes at all",             {},           true,  52},
+        {"object count -2",             negative,     false, 44},
+        {"record size -8",              one_record,   false, -8},
+        {"one record of 44, 8 held",    one_record,   false, 44},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        displist *dl = bystander();
+        const bytes before = state_of(dl);
+        ScratchFile file;
+        file.fill(c.block);
+        vv_file f = file.open_read_only();
+        ASSERT_NE(f, VV_INVALID_FILE);
+        const int32_t got = c.points ? point_open(&dl->points, &dl->point_count, f)
+                                     : object_open(&dl->objects, &dl->object_count, c.size, f);
         close_handle(f);
-        EXPECT_EQ(o, nullptr);
-        EXPECT_EQ(m, 0);
+        EXPECT_EQ(got, 0);
+        EXPECT_TRUE(state_of(dl) == before);
+        displist_destroy(&dl);
     }
-    EXPECT_EQ(displist_open(nullptr, f), 0);
+    EXPECT_EQ(displist_open(nullptr, VV_INVALID_FILE), 0);
 }
 
 TEST(SceneFileRefused, LargeSceneThroughAPipeGrowsItsTables) {
@@ -262,9 +236,18 @@ TEST(SceneFileWriteFails, BlocksThatCannotBeReadBackAreNotWritten) {
     EXPECT_EQ(object_save(dl->objects, 1, -44, f), 0);
     EXPECT_EQ(object_save(dl->objects, 2, INT32_MAX / 2, f), 0);  // 4 + 2 x size overflows
     EXPECT_EQ(object_save(dl->objects, 2, 44, f), 0);
+    // A null table with records is refused, records of 0 bytes too.
+    EXPECT_EQ(object_save(nullptr, 3, 0, f), 0);
+    EXPECT_EQ(object_save(nullptr, 1, 44, f), 0);
     EXPECT_EQ(displist_save(nullptr, f), 0);
     dl->object_count = 2;  // one record beyond the table
     EXPECT_EQ(displist_save(dl, f), 0);
+    void *objects = dl->objects;
+    dl->objects = nullptr;
+    dl->object_count = 1;
+    dl->object_size = 0;
+    EXPECT_EQ(displist_save(dl, f), 0);
+    dl->objects = objects;
     EXPECT_EQ(file.contents().size(), 0u);
     EXPECT_EQ(object_save(nullptr, 0, 5, f), 4);
     close_handle(f);

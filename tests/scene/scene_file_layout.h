@@ -82,16 +82,13 @@ constexpr size_t points_slot = 4, objects_slot = 12, zbuffer_slot = 208;
 inline void put_le(bytes &b, size_t off, uint32_t v, size_t width) {
     for (size_t i = 0; i < width; ++i) b[off + i] = uint8_t(v >> (8 * i));
 }
-inline uint32_t low32(const void *p) { return uint32_t(reinterpret_cast<uintptr_t>(p)); }
 
 // The header of dl as stored: every field at its offset, the reference slots
-// with the low 32 bits of the references.
+// 0 whatever the references are.
 inline bytes stored_header(const displist &dl) {
     bytes b(220, 0xEE);
     for (const HeaderField &f : header_fields()) put_le(b, f.offset, f.get(dl), f.width);
-    put_le(b, points_slot, low32(dl.points), 4);
-    put_le(b, objects_slot, low32(dl.objects), 4);
-    put_le(b, zbuffer_slot, low32(dl.zbuffer), 4);
+    for (size_t slot : {points_slot, objects_slot, zbuffer_slot}) put_le(b, slot, 0, 4);
     return b;
 }
 

@@ -55,7 +55,9 @@ TEST(SceneFile, FixtureIsStoredAtTheOffsetsOfTheLayout) {
     // A few bytes spelled out, in case the table and the writer shared a slip.
     EXPECT_EQ(bytes(got.begin() + 16, got.begin() + 24),
               (bytes{44, 0, 0x12, 0x40, 20, 20, 20, 0x80}));
-    EXPECT_EQ(bytes(got.begin() + 208, got.begin() + 212), (bytes{0x78, 0x56, 0x34, 0x12}));
+    // The reference slots hold 0, not the addresses of the writing process.
+    for (size_t slot : {points_slot, objects_slot, zbuffer_slot})
+        EXPECT_EQ(bytes(got.begin() + slot, got.begin() + slot + 4), bytes(4, 0)) << slot;
     EXPECT_EQ(bytes(got.begin() + 220, got.begin() + 224), (bytes{3, 0, 0, 0}));
     EXPECT_EQ(bytes(got.begin() + 380, got.begin() + 384), (bytes{2, 0, 0, 0}));
     free_fixture(dl);

@@ -48,11 +48,12 @@ bytes block_of(int32_t count, const bytes &records) {
     return b;
 }
 
-// A host table holding the records (null without records).
-void *host_table(const bytes &records) {
-    if (records.empty()) return nullptr;
-    void *t = vv_test::dirty_malloc(records.size());
-    std::memcpy(t, records.data(), records.size());
+// A host table holding count records (null without records; records of 0
+// bytes still need a table, as the saves refuse a null one with records).
+void *host_table(const bytes &records, int32_t count) {
+    if (count == 0) return nullptr;
+    void *t = vv_test::dirty_malloc(records.empty() ? 1 : records.size());
+    if (!records.empty()) std::memcpy(t, records.data(), records.size());
     return t;
 }
 
@@ -64,7 +65,7 @@ TEST(TableBlockSizes, ObjectBlocksOfEverySizeWriteAndReadByteForByte) {
             // The count, then the records field by field (scene_file_layout.h).
             const bytes block = stored_objects(records.data(), count, size_t(size));
             const int32_t want = int32_t(4 + records.size());
-            void *table = host_table(records);
+            void *table = host_table(records, count);
 
             ScratchFile file;
             vv_file f = file.create();
@@ -101,7 +102,7 @@ TEST(TableBlockSizes, PointBlocksWriteAndReadByteForByte) {
     for (int32_t count : counts) {
         SCOPED_TRACE("count " + std::to_string(count));
         const bytes records = records_of(count, 52);
-        point_rec *table = static_cast<point_rec *>(host_table(records));
+        point_rec *table = static_cast<point_rec *>(host_table(records, count));
         const bytes block = stored_points(table, count);
         ScratchFile file;
         vv_file f = file.create();
@@ -140,7 +141,7 @@ TEST(TableBlockSizes, EmptyBlockIsValidWhateverTheSize) {
 }
 
 // Blocks whose size cannot be a positive i32, and negative counts or sizes
-// with records: refused both ways, nothing written, nothing left allocated.
+// with records: refused both ways, nothing written, nothing allocated.
 TEST(TableBlockSizes, BlocksBeyondThe32BitSizeAreRefused) {
     void *table = vv_test::dirty_malloc(64);
     struct { int32_t count; int64_t size; } cases[] = {
@@ -158,12 +159,15 @@ TEST(TableBlockSizes, BlocksBeyondThe32BitSizeAreRefused) {
 
         file.fill(block_of(c.count, bytes(64, 0x11)));
         f = file.open_read_only();
-        void *back = std::malloc(8);
+        void *const held = std::malloc(8);
+        void *back = held;
         int32_t n = 5;
         EXPECT_EQ(object_open(&back, &n, int32_t(c.size), f), 0);
         close_handle(f);
-        EXPECT_EQ(back, nullptr);
-        EXPECT_EQ(n, 0);
+        // The table handed in and its count stay as they were.
+        EXPECT_EQ(back, held);
+        EXPECT_EQ(n, 5);
+        std::free(back);
     }
     std::free(table);
 }
@@ -228,12 +232,8 @@ TEST(TableBlockSizes, ScenesOfEveryObjectSizeWriteAndReadByteForByte) {
             EXPECT_EQ(back->object_size, size);
             EXPECT_EQ(back->point_count, count);
             EXPECT_EQ(back->object_count, count);
-            // The same bytes but for the reference slots, which hold this
-            // display list's own references.
-            bytes got = stored_scene(*back);
-            for (size_t slot : {points_slot, objects_slot, zbuffer_slot})
-                std::memcpy(got.data() + slot, scene.data() + slot, 4);
-            EXPECT_EQ(got, scene);
+            // The same bytes, the reference slots (0) included.
+            EXPECT_EQ(stored_scene(*back), scene);
             displist_destroy(&back);
             displist_destroy(&dl);
         }
@@ -277,6 +277,26 @@ TEST(TableBlockSizes, RecordsTooSmallForTheirKindsLoadAndAreSkipped) {
     EXPECT_EQ(stored_objects(back->objects, 3, 20), objects);
     displist_destroy(&back);
     displist_destroy(&dl);
+}
+
+// The plate clippings read a plate's vertex count (bytes 20 to 23) only from
+// a record that holds a vertex index too: the last record of a table of
+// records too small for that, taken as a plate, is passed over without a
+// byte read past the table (AddressSanitizer once saw 4 bytes read there).
+TEST(TableBlockSizes, PlateClippingReadsNoCountFromARecordTooSmallForIt) {
+    for (int32_t size : {20, 21, 23, 24, 27}) {
+        SCOPED_TRACE("object_size " + std::to_string(size));
+        displist *dl = scene_of(size, 2);
+        displist_set_size(dl, 64, 48);
+        displist_before_paint(dl);
+        displist_transform_point_all(dl);
+        const void *last = static_cast<const uint8_t *>(dl->objects) + size;
+        clip_point out[16];
+        clip_vertex slow[16];
+        EXPECT_EQ(disp_clip_plate(dl, last, out, nullptr), 0);
+        EXPECT_EQ(disp_clip_plate_slow(dl, last, slow, nullptr), 0);
+        displist_destroy(&dl);
+    }
 }
 
 }  // namespace

@@ -10,23 +10,7 @@ namespace fs = std::filesystem;
 
 namespace vv_test {
 
-const char *build_name() {
-#if defined(_WIN64)
-    return "win64";
-#elif defined(_WIN32)
-    return "win32";
-#elif defined(__x86_64__)
-    return "linux-x86_64";
-#elif defined(__aarch64__)
-    return "linux-aarch64";
-#elif defined(__s390x__)
-    return "linux-s390x";
-#elif defined(__EMSCRIPTEN__)
-    return "wasm32";
-#else
-#error "a build of the round needs a name here"
-#endif
-}
+const char *build_name() { return VV_BUILD_NAME; }
 
 fs::path exchange_dir() {
     const char *dir = std::getenv("VV_EXCHANGE_DIR");

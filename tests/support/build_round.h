@@ -13,8 +13,8 @@
 
 namespace vv_test {
 
-// This build's name: win32, win64, linux-x86_64, linux-aarch64, linux-s390x,
-// wasm32.
+// This build's name (VV_BUILD_NAME of tests/CMakeLists.txt): win32, win64,
+// wasm32, or linux- and the processor.
 const char *build_name();
 
 // The exchange folder (created), or an empty path when VV_EXCHANGE_DIR is

@@ -10,8 +10,8 @@
 #include <random>
 #include <vector>
 
+#include "clip_records.h"
 #include "internal/arith.h"
-#include "view/clip_work.h"
 #include "view/outcode.h"
 #include "view_fixture.h"
 
@@ -106,20 +106,6 @@ std::vector<clip_work> model_clip(const displist *dl, std::vector<clip_work> w, 
     return w;
 }
 
-void expect_same(const std::vector<clip_work> &got, const std::vector<clip_work> &want) {
-    ASSERT_EQ(got.size(), want.size());
-    for (size_t i = 0; i < got.size(); ++i) {
-        SCOPED_TRACE(testing::Message() << "vertex " << i);
-        EXPECT_EQ(got[i].vx, want[i].vx);
-        EXPECT_EQ(got[i].vy, want[i].vy);
-        EXPECT_EQ(got[i].vz, want[i].vz);
-        EXPECT_EQ(got[i].attr1, want[i].attr1);
-        EXPECT_EQ(got[i].attr2, want[i].attr2);
-        EXPECT_EQ(got[i].attr3, want[i].attr3);
-        EXPECT_EQ(got[i].outcode, want[i].outcode);
-    }
-}
-
 TEST(ClipPlanes, CutVerticesInViewSpace) {
     struct {
         const char *what;
@@ -147,9 +133,7 @@ TEST(ClipPlanes, CutVerticesInViewSpace) {
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
         view v(c.flags);
-        std::vector<int32_t> idx;
-        for (auto [x, y, z] : c.world) idx.push_back(v.add(x, y, z));
-        v.transform();
+        const std::vector<int32_t> idx = v.place(c.world);
         const auto got = run_clipper(v.dl, working(v, idx), c.closed);
         ASSERT_EQ(got.size(), c.result.size());
         for (size_t i = 0; i < got.size(); ++i) {
@@ -205,7 +189,7 @@ TEST(ClipPlanes, AgreesWithTheLiteralRuleOnRandomPolygons) {
         v.transform();
         const auto in = working(v, idx);
         SCOPED_TRACE(testing::Message() << "round " << round);
-        expect_same(run_clipper(v.dl, in, closed), model_clip(v.dl, in, closed));
+        EXPECT_EQ(run_clipper(v.dl, in, closed), model_clip(v.dl, in, closed));
         if (testing::Test::HasFailure()) return;
     }
 }
@@ -232,11 +216,7 @@ void check_against_model(view &v, const std::vector<int32_t> &idx, int32_t close
     for (int32_t i = 0; i < n; ++i) {
         int32_t sx, sy;
         disp_clipGetScreenCoors(v.dl, &sx, &sy, nullptr, want[i].vx, want[i].vy, want[i].vz);
-        EXPECT_EQ(out[i].x, sx) << i;
-        EXPECT_EQ(out[i].y, sy) << i;
-        EXPECT_EQ(out[i].depth, want[i].vy) << i;
-        EXPECT_EQ(out[i].shade, want[i].attr1) << i;
-        EXPECT_EQ(out[i].extra, want[i].attr2) << i;
+        EXPECT_EQ(out[i], (clip_vertex{sx, sy, want[i].vy, want[i].attr1, want[i].attr2, 0})) << i;
     }
 }
 
@@ -255,7 +235,7 @@ TEST(ClipPlanes, TheWorkingListGrowsWhenTheCutsNeedMoreRoom) {
     const int32_t n = vv::clip_planes(v.dl, work, 60, 1);
     const auto want = model_clip(v.dl, in, true);
     EXPECT_EQ(want.size(), 90u);
-    expect_same(std::vector<clip_work>(work.data(), work.data() + n), want);
+    EXPECT_EQ(std::vector<clip_work>(work.data(), work.data() + n), want);
 }
 
 TEST(ClipPlanes, APlateOfMoreThan96Vertices) {
@@ -279,9 +259,8 @@ TEST(ClipPlanes, APlateOfMoreThan96Vertices) {
     EXPECT_EQ(disp_clip_plate(v.dl, plate.data(), b.data(), nullptr), n);
     EXPECT_EQ(disp_clip_plate_slow(v.dl, plate.data(), slow.data(), nullptr), n);
     for (int32_t i = 0; i < n; ++i) {
-        EXPECT_EQ(a[i].x, b[i].x);
-        EXPECT_EQ(a[i].y, b[i].y);
-        EXPECT_EQ(a[i].x, slow[i].x);
+        EXPECT_EQ(a[i], b[i]) << i;
+        EXPECT_EQ(a[i], (clip_point{slow[i].x, slow[i].y})) << i;
     }
     // All inside: the 200 stored screen positions come back.
     for (int32_t i : idx) {

@@ -7,14 +7,8 @@
 #include <cstring>
 #include <vector>
 
+#include "clip_records.h"
 #include "view_fixture.h"
-
-// clip_point is a C record of the global namespace; its comparison lives
-// there so that the library's types compare in the tables below.
-inline bool operator==(const clip_point &a, const clip_point &b) { return a.x == b.x && a.y == b.y; }
-inline std::ostream &operator<<(std::ostream &os, const clip_point &p) {
-    return os << "(" << p.x << ", " << p.y << ")";
-}
 
 namespace {
 
@@ -60,9 +54,7 @@ TEST(Clip, CasesVertexByVertex) {
     for (const clip_case &c : clip_cases) {
         SCOPED_TRACE(c.what);
         view v(c.flags);
-        std::vector<int32_t> idx;
-        for (auto [x, y, z] : c.world) idx.push_back(v.add(x, y, z));
-        v.transform();
+        const std::vector<int32_t> idx = v.place(c.world);
         auto list = v.pointers(idx);
         const int32_t count = static_cast<int32_t>(list.size());
         std::vector<clip_point> out(4 * count, clip_point{-7, -7});
@@ -124,15 +116,7 @@ TEST(Clip, TheSlowFormCarriesDepthShadeAndExtra) {
         {671, 203, 284, 4, 413, 0},
         {320, 144, 100, 0, 256, 0},
     };
-    for (int i = 0; i < 4; ++i) {
-        SCOPED_TRACE(i);
-        EXPECT_EQ(out[i].x, expect[i].x);
-        EXPECT_EQ(out[i].y, expect[i].y);
-        EXPECT_EQ(out[i].depth, expect[i].depth);
-        EXPECT_EQ(out[i].shade, expect[i].shade);
-        EXPECT_EQ(out[i].extra, expect[i].extra);
-        EXPECT_EQ(out[i].spare, expect[i].spare);
-    }
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(out[i], expect[i]) << "vertex " << i;
 }
 
 TEST(Clip, TheSlowVectorThroughTheNearPlaneHasViewDepths) {
@@ -172,12 +156,7 @@ TEST(Clip, WithoutCutsTheStoredScreenPositionsAreCopied) {
     EXPECT_EQ(depths[0], 99);
     std::vector<clip_vertex> slow(12);
     ASSERT_EQ(disp_clipObject_slow(v.dl, list.data(), 3, slow.data(), depths.data(), 1), 3);
-    EXPECT_EQ(slow[0].x, 4242);
-    EXPECT_EQ(slow[0].y, -4343);
-    EXPECT_EQ(slow[0].depth, 0);
-    EXPECT_EQ(slow[0].shade, 3);
-    EXPECT_EQ(slow[0].extra, 77);
-    EXPECT_EQ(slow[0].spare, 0);
+    EXPECT_EQ(slow[0], (clip_vertex{4242, -4343, 0, 3, 77, 0}));
 }
 
 TEST(Clip, WithoutDepthOutTheDepthArrayIsNeverTouched) {

@@ -16,7 +16,8 @@
 #include <vector>
 
 #include "vivavoru61.h"
-#include "zbuffer/zb_isa.h"
+#include "internal/isa.h"
+#include "support/every_isa.h"
 
 namespace {
 
@@ -86,9 +87,6 @@ TEST(TransformAll, BlockFormAgreesOnEveryInstructionSet) {
     const int32_t n = 1000;  // blocks and a part block
     ASSERT_EQ(point_init(&dl->points, n), 1);
     std::vector<point_rec> single(n), first(n);
-    const vv::zb_isa chosen = vv::zb_engine_isa();
-    std::vector<vv::zb_isa> isas{vv::zb_isa::baseline};
-    if (vv::zb_avx2_runs()) isas.push_back(vv::zb_isa::avx2);
     int32_t inside = 0;
     for (int round = 0; round < 300; ++round) {
         const int32_t reach = round % 3 == 0 ? 600000 : round % 3 == 1 ? 524288 : 5000;
@@ -121,18 +119,17 @@ TEST(TransformAll, BlockFormAgreesOnEveryInstructionSet) {
         std::memcpy(single.data(), dl->points, sizeof(point_rec) * n);
         std::memcpy(first.data(), dl->points, sizeof(point_rec) * n);
         for (point_rec &p : single) displist_transform_point(dl, &p);
-        for (vv::zb_isa isa : isas) {
-            vv::zb_engine_isa() = isa;
+        vv_test::in_every_isa([&](vv::isa form) {
             std::memcpy(dl->points, first.data(), sizeof(point_rec) * n);
             displist_transform_point_all(dl);
             for (int32_t i = 0; i < n; ++i)
                 ASSERT_EQ(0, std::memcmp(&single[i], &dl->points[i], sizeof(point_rec)))
                     << "round " << round << " point " << i << ", AVX2 "
-                    << (isa == vv::zb_isa::avx2);
-        }
+                    << (form == vv::isa::avx2);
+        });
+        if (HasFatalFailure()) return;
         for (int32_t i = 0; i < n; ++i) inside += single[i].outcode == 0;
     }
-    vv::zb_engine_isa() = chosen;
     EXPECT_GT(inside, 20000);  // screen positions were compared, not only outcodes
     displist_destroy(&dl);
 }

@@ -5,6 +5,7 @@
 // memory.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -72,6 +73,15 @@ public:
         p.shade_sum = shade_sum;
         p.extra = extra;
         return dl->point_count++;
+    }
+
+    // The points at these world positions, added and transformed: their
+    // indices.
+    std::vector<int32_t> place(const std::vector<std::array<int32_t, 3>> &world) {
+        std::vector<int32_t> indices;
+        for (auto [x, y, z] : world) indices.push_back(add(x, y, z));
+        transform();
+        return indices;
     }
 
     void transform() { displist_transform_point_all(dl); }

@@ -15,7 +15,8 @@
 
 #include "scan_model.h"
 #include "vivavoru61.h"
-#include "zbuffer/zb_isa.h"
+#include "internal/isa.h"
+#include "support/every_isa.h"
 
 namespace {
 
@@ -91,7 +92,7 @@ void draws_what_the_model_draws() {
     }
     std::printf("%lld polygons drawn like the model by the %s engine\n",
                 static_cast<long long>(drawn),
-                vv::zb_engine_isa() == vv::zb_isa::avx2 ? "AVX2" : "baseline");
+                vv::vector_isa() == vv::isa::avx2 ? "AVX2" : "baseline");
     zbuffer_destroy(&engine);
     zbuffer_destroy(&model);
 }
@@ -99,13 +100,7 @@ void draws_what_the_model_draws() {
 // Every form of the engine this processor runs: the baseline form and, on
 // x86 processors that have it, the AVX2 form.
 TEST(PolygonEngine, DrawsWhatTheModelDrawsInEveryMode) {
-    const vv::zb_isa chosen = vv::zb_engine_isa();
-    for (vv::zb_isa isa : {vv::zb_isa::baseline, vv::zb_isa::avx2}) {
-        if (isa == vv::zb_isa::avx2 && !vv::zb_avx2_runs()) continue;
-        vv::zb_engine_isa() = isa;
-        draws_what_the_model_draws();
-    }
-    vv::zb_engine_isa() = chosen;
+    vv_test::in_every_isa([](vv::isa) { draws_what_the_model_draws(); });
 }
 
 }  // namespace

@@ -46,14 +46,17 @@ Polygon comb(int teeth) {
     return p;
 }
 
+// A comb of teeth of four vertices each, ZB_MAX_VERTICES in all.
+constexpr int comb_teeth = ZB_MAX_VERTICES / 4;
+
 TEST_F(Limits, PolygonOfTheLargestVertexCount) {
     use(400, 12);
-    const Polygon p = comb(96);
-    ASSERT_EQ(p.size(), 384u);
-    ASSERT_EQ(static_cast<int32_t>(p.size()), vv::zb_max_vertices);
-    zbuffer_poly(zb, p.data(), 384, 7);
+    const Polygon p = comb(comb_teeth);
+    ASSERT_EQ(static_cast<int32_t>(p.size()), ZB_MAX_VERTICES);
+    ASSERT_EQ(vv::zb_max_vertices, ZB_MAX_VERTICES);
+    zbuffer_poly(zb, p.data(), ZB_MAX_VERTICES, 7);
     std::string teeth;
-    for (int j = 0; j < 96; ++j) teeth += "777.";
+    for (int j = 0; j < comb_teeth; ++j) teeth += "777.";
     teeth += std::string(16, '.');
     for (int y = 0; y < 10; ++y) EXPECT_EQ(picture()[y], teeth) << y;
     EXPECT_EQ(picture()[10], std::string(400, '.'));
@@ -62,8 +65,8 @@ TEST_F(Limits, PolygonOfTheLargestVertexCount) {
 TEST_F(Limits, MoreVerticesThanTheTablesHoldDrawNothing) {
     use(400, 12);
     const std::vector<uint32_t> before = planes();
-    Polygon p = comb(96);
-    p.push_back(V(0, 0));  // 385 vertices
+    Polygon p = comb(comb_teeth);
+    p.push_back(V(0, 0));  // ZB_MAX_VERTICES + 1
     const int32_t n = static_cast<int32_t>(p.size());
     zbuffer_poly(zb, p.data(), n, 7);
     zbuffer_poly_border(zb, p.data(), n, 7, 9);
@@ -73,12 +76,13 @@ TEST_F(Limits, MoreVerticesThanTheTablesHoldDrawNothing) {
     EXPECT_EQ(planes(), before);
 }
 
-// A zigzag whose 384 edges all cross every line: 384 crossings a line, and
-// with the line above 768 merged ones, the fullest the tables get.
+// A zigzag whose ZB_MAX_VERTICES edges all cross every line: as many
+// crossings a line, and with the line above twice as many merged ones, the
+// fullest the tables get.
 TEST_F(Limits, EveryEdgeCrossingEveryLine) {
     use(800, 12);
     Polygon p;
-    for (int i = 0; i < 384; ++i) p.push_back(V(2 * i, i % 2 ? 10 : 0, i));
+    for (int i = 0; i < ZB_MAX_VERTICES; ++i) p.push_back(V(2 * i, i % 2 ? 10 : 0, i));
     draw_every_way(p);
     int drawn = 0;
     for (int y = 0; y < 11; ++y)

@@ -12,29 +12,13 @@
 #include <utility>
 #include <vector>
 
+#include "row_crossings.h"
+#include "step32.h"
 #include "vivavoru61.h"
 
 namespace {
 
-struct Step {
-    int32_t negative, step, acc;
-    Step(int32_t d, int32_t n) {
-        negative = d <= 0;
-        const int32_t m = d < 0 ? -d : d;
-        step = n > 0 ? (m << 16) / n : m;
-        acc = m <= n ? 0x8000 - step : (-step) >> 1;
-    }
-    void carry(int32_t &v) {
-        if (acc >= 0x10000) {
-            v += negative ? -(acc >> 16) : acc >> 16;
-            acc &= 0xFFFF;
-        }
-    }
-    void advance(int32_t &v) {
-        acc += step;
-        carry(v);
-    }
-};
+using Step = step32_model::step32;
 
 enum class Writer { fill, border, mask };
 
@@ -45,15 +29,15 @@ struct Model {
     Writer writer = Writer::fill;
     uint32_t fill = 0, extra = 0;
 
-    struct Crossing { int32_t x, d, current; };
+    struct Crossing { int32_t x, depth, current; };
 
     void span(int32_t y, Crossing l, Crossing r, int mode) {
         if (y < 0 || y >= h || (l.x < 0 && r.x < 0) || (l.x >= w && r.x >= w)) return;
         const int32_t s = r.x - l.x;
         if (s < 0) return;
         const int32_t last = writer == Writer::fill ? std::min(r.x, w - 1) : std::min(r.x, w) - 1;
-        Step st(r.d - l.d, s);
-        int32_t d = l.d, x = l.x;
+        Step st(r.depth - l.depth, s);
+        int32_t d = l.depth, x = l.x;
         if (x < 0) {
             st.acc += -x * st.step;
             st.carry(d);
@@ -100,36 +84,14 @@ struct Model {
                     current.push_back({e.x, e.d, 1});
                 }
             }
-            for (bool swapped = true; swapped;) {
-                swapped = false;
-                for (size_t i = 0; i + 1 < current.size(); ++i)
-                    if (current[i].x > current[i + 1].x) {
-                        std::swap(current[i], current[i + 1]);
-                        swapped = true;
-                    }
-            }
+            row_crossings::bubble_sort(current);
             if (!border) {
                 for (size_t k = 0; k + 1 < current.size(); k += 2) span(y, current[k], current[k + 1], 1);
                 continue;
             }
-            std::vector<Crossing> merged;
-            size_t p = 0, c = 0;
-            while (p < previous.size() || c < current.size()) {
-                if (c == current.size() || (p < previous.size() && previous[p].x <= current[c].x))
-                    merged.push_back({previous[p].x, previous[p].d, 0}), ++p;
-                else
-                    merged.push_back(current[c++]);
-            }
-            int inside = 0;
-            for (size_t e = 0; e + 1 < merged.size(); ++e) {
-                if (merged[e].current) inside ^= 1;
-                if (e % 2 == 0) {
-                    if (merged[e].x == merged[e + 1].x) ++merged[e + 1].x;
-                    span(y, merged[e], merged[e + 1], 2);
-                } else if (inside) {
-                    span(y, merged[e], merged[e + 1], 1);
-                }
-            }
+            row_crossings::merged_spans(previous, current, [&](const Crossing &l, const Crossing &r, bool outline) {
+                span(y, l, r, outline ? 2 : 1);
+            });
             previous = current;
         }
     }

@@ -18,7 +18,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "internal/arith.h"
+#include "row_crossings.h"
 #include "vivavoru61.h"
 #include "zbuffer/zb_scan.h"
 #include "zbuffer/zb_step.h"
@@ -172,40 +172,17 @@ struct model {
                 if (edge_advance(y, *up, *lo, edges[k]))
                     current.push_back({{edges[k].x, edges[k].depth, 1}, edges[k].shade});
             }
-            // The bubble sort: passes that swap neighbours with the left x
-            // strictly greater, until a pass swaps nothing.
-            for (bool swapped = true; swapped;) {
-                swapped = false;
-                for (size_t i = 0; i + 1 < current.size(); ++i)
-                    if (current[i].x > current[i + 1].x) {
-                        std::swap(current[i], current[i + 1]);
-                        swapped = true;
-                    }
-            }
+            row_crossings::bubble_sort(current);
             const int32_t row = static_cast<int32_t>(y);
             if (!border) {
                 for (size_t k = 0; k + 1 < current.size(); k += 2)
                     span(row, current[k], current[k + 1], SPAN_INTERIOR);
                 continue;
             }
-            std::vector<crossing> merged;
-            size_t p = 0, c = 0;
-            while (p < previous.size() || c < current.size()) {
-                if (c == current.size() || (p < previous.size() && previous[p].x <= current[c].x))
-                    merged.push_back({{previous[p].x, previous[p].depth, 0}, previous[p].shade}), ++p;
-                else
-                    merged.push_back(current[c++]);
-            }
-            int inside = 0;
-            for (size_t e = 0; e + 1 < merged.size(); ++e) {
-                if (merged[e].current) inside ^= 1;
-                if (e % 2 == 0) {
-                    if (merged[e].x == merged[e + 1].x) merged[e + 1].x = vv::wadd(merged[e + 1].x, 1);
-                    span(row, merged[e], merged[e + 1], SPAN_BORDER);
-                } else if (inside) {
-                    span(row, merged[e], merged[e + 1], SPAN_INTERIOR);
-                }
-            }
+            row_crossings::merged_spans(
+                previous, current, [&](const crossing &l, const crossing &r, bool outline) {
+                    span(row, l, r, outline ? SPAN_BORDER : SPAN_INTERIOR);
+                });
             previous = current;
         }
     }

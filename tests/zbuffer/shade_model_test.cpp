@@ -12,7 +12,8 @@
 #include <vector>
 
 #include "scan_model.h"
-#include "zbuffer/zb_isa.h"
+#include "internal/isa.h"
+#include "support/every_isa.h"
 #include "zbuffer/zb_rows.h"
 
 namespace {
@@ -91,13 +92,7 @@ void draws_what_the_model_draws() {
 }
 
 TEST(ShadedWriter, DrawsWhatTheModelDrawsOnEveryWindowOfRows) {
-    const vv::zb_isa chosen = vv::zb_engine_isa();
-    for (vv::zb_isa isa : {vv::zb_isa::baseline, vv::zb_isa::avx2}) {
-        if (isa == vv::zb_isa::avx2 && !vv::zb_avx2_runs()) continue;
-        vv::zb_engine_isa() = isa;
-        draws_what_the_model_draws();
-    }
-    vv::zb_engine_isa() = chosen;
+    vv_test::in_every_isa([](vv::isa) { draws_what_the_model_draws(); });
 }
 
 // A window's line pixels are those of the whole line.

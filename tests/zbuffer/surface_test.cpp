@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -161,6 +162,71 @@ TEST(ZbufferInit, ReplacesARecordSmallerThanTheScreenNeeds) {
     zbuffer_destroy(&zb);
 }
 
+// zbuffer_init sizes the planes for the screen, or for the window asked for
+// when that needs more: the record it returns always holds its width x
+// height cells, cleared.  A window whose planes would not fit in 32 bits is
+// refused, and the record handed in stays as it was.
+TEST(ZbufferInit, PlanesHoldTheWindowAskedForAndAtLeastTheScreen) {
+    int32_t sw = 0, sh = 0;
+    vv::platform::screen_size(&sw, &sh);
+    const uint32_t screen = expected_size();
+    // The planes for a window alone, with the margin and the floor.
+    auto window = [](int64_t w, int64_t h) {
+        return uint32_t(std::max<int64_t>(w + 4, 800) * std::max<int64_t>(h + 4, 600) * 4);
+    };
+    struct { const char *what; int32_t w, h; uint32_t bytes; } cases[] = {
+        {"within the screen",        100,      50,       screen},
+        {"the screen",               sw,       sh,       screen},
+        {"wider, as few cells",      sw + 600, 10,       std::max(screen, window(sw + 600, 10))},
+        {"wider and higher",         sw + 576, sh + 432, window(sw + 576, sh + 432)},
+        {"1600 x 1200",              1600,     1200,     std::max(screen, window(1600, 1200))},
+        {"no cells",                 -5,       10,       screen},
+        {"beyond 32 bits",           40000,    30000,    0},
+        {"as wide as can be",        INT32_MAX, 1,       0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        zbuffer *zb = zbuffer_init(nullptr, c.w, c.h, 0x00ABCDEFu);
+        if (c.bytes == 0) {
+            EXPECT_EQ(zb, nullptr);
+            continue;
+        }
+        ASSERT_NE(zb, nullptr);
+        EXPECT_EQ(zb->capacity, c.bytes);
+        EXPECT_EQ(zb->width, c.w);
+        EXPECT_EQ(zb->height, c.h);
+        if (c.w > 0 && c.h > 0) {
+            // The last pixel of the picture lies in the planes, cleared.
+            const size_t last = size_t(c.w) * size_t(c.h) - 1;
+            EXPECT_EQ(zb->color[last], 0x00ABCDEFu);
+            EXPECT_EQ(zb->depth[last], ZB_EMPTY_DEPTH);
+            EXPECT_TRUE(vv::zb_drawable(zb));
+        }
+        zbuffer_destroy(&zb);
+    }
+}
+
+TEST(ZbufferInit, GrowsARecordForALargerWindowAndKeepsItWhenRefused) {
+    zbuffer *zb = zbuffer_init(nullptr, 10, 10, 1);
+    ASSERT_NE(zb, nullptr);
+    int32_t sw = 0, sh = 0;
+    vv::platform::screen_size(&sw, &sh);
+    zbuffer *grown = zbuffer_init(zb, sw + 100, sh + 100, 2);  // zb is freed here
+    ASSERT_NE(grown, nullptr);
+    EXPECT_GE(grown->capacity, uint32_t(sw + 100) * uint32_t(sh + 100) * 4);
+    EXPECT_EQ(grown->color[size_t(sw + 100) * size_t(sh + 100) - 1], 2u);
+    // Back to a small window: the same record, the planes never shrink.
+    const uint32_t capacity = grown->capacity;
+    EXPECT_EQ(zbuffer_init(grown, 10, 10, 3), grown);
+    EXPECT_EQ(grown->capacity, capacity);
+    // A window that cannot be sized leaves the record as it was.
+    EXPECT_EQ(zbuffer_init(grown, 40000, 30000, 4), nullptr);
+    EXPECT_EQ(grown->width, 10);
+    EXPECT_EQ(grown->background, 3u);
+    EXPECT_EQ(grown->capacity, capacity);
+    zbuffer_destroy(&grown);
+}
+
 class ClearedSurface : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -232,9 +298,6 @@ TEST_F(ClearedSurface, ResetsChangeNothingWhenTheCellsDoNotFit) {
         ASSERT_TRUE(untouched()) << c.w << " x " << c.h;
         EXPECT_FALSE(c.w > 0 && c.h > 0 && vv::zb_drawable(zb)) << c.w << " x " << c.h;
     }
-    ASSERT_EQ(zbuffer_init(zb, cells + 1, 1, 9), zb);  // stored, nothing cleared
-    EXPECT_EQ(zb->width, cells + 1);
-    EXPECT_TRUE(untouched());
 }
 
 TEST_F(ClearedSurface, AnAbsentPlaneIsNeverWritten) {

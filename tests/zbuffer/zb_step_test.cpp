@@ -5,6 +5,7 @@
 #include <random>
 #include <vector>
 
+#include "step32.h"
 #include "zbuffer/zb_step.h"
 
 namespace {
@@ -52,31 +53,12 @@ TEST(ZbStep, StartRecord) {
     }
 }
 
-// The stepper as a 32-bit machine runs it: |D| << 16 in one signed word,
-// the carry taken only when the accumulator reaches 65536.
-struct Step32 {
-    int32_t negative, step, acc;
-    Step32(int32_t d, int32_t n) {
-        negative = d <= 0;
-        int32_t m = d < 0 ? -d : d;
-        step = n > 0 ? (m << 16) / n : m;
-        acc = m <= n ? 0x8000 - step : (-step) >> 1;
-    }
-    void advance(int32_t &v) {
-        acc += step;
-        if (acc >= 0x10000) {
-            v += negative ? -(acc >> 16) : (acc >> 16);
-            acc &= 0xFFFF;
-        }
-    }
-};
-
 TEST(ZbStep, AgreesWithThe32BitFormWithinItsLimit) {
     std::mt19937 rng(3);
     for (int i = 0; i < 20000; ++i) {
         int32_t d = static_cast<int32_t>(rng() % 65535) - 32767;
         int32_t n = static_cast<int32_t>(rng() % (i & 1 ? 40 : 3000)) + 1;
-        Step32 ref(d, n);
+        step32_model::step32 ref(d, n);
         vv::zb_step s = vv::zb_step_start(d, n);
         int32_t expect = 1000, got = 1000;
         for (int k = 0; k <= n; ++k) {

@@ -2,24 +2,37 @@
 // The files of one run: every one of them appears, or none does.
 //
 // A run registers all its outputs before it draws anything, so that a
-// target it may not write is refused before any work is done; each output
-// is then written to a temporary of its own, and commit() puts them all in
-// place once every one of them is complete.  A run that fails, or that
-// SIGINT, SIGTERM or SIGHUP stops, leaves the targets as they were and no
-// temporary behind.  A file size limit or a closed pipe makes a write fail
-// with its reason rather than end the run.
+// target it may not write is refused before any work is done.  Each output
+// is written to an unnamed file in its target's folder (O_TMPFILE), which
+// nothing can leave behind: not a crash, SIGKILL nor the out-of-memory
+// killer.  commit() gives every new file a hidden name beside its target
+// and every old one a second hidden name, renames the new ones over the
+// targets, and removes the old ones once every new one is in place; a
+// rename that fails midway puts back the old files already replaced.
+// SIGINT, SIGTERM, SIGHUP and SIGQUIT wait while the commit runs, and before
+// it leave the targets as they were.  A file size limit or a closed pipe
+// makes a write fail with its reason rather than end the run.  Where the
+// file system has no unnamed files, the output gets its hidden name when
+// its bytes are ready, and a signal removes it.
 //
 // What a target is decides how it is written:
-//   - a missing name or a regular file: a temporary in the target's own
-//     folder, renamed over it (a replaced file keeps its mode);
+//   - a missing name or a regular file: replaced as above; a replaced file
+//     keeps its mode, and its owner and group where the user may give them
+//     (root: both; a member of the file's group: the group).  Hard links to
+//     the old file, its ACLs and extended attributes are not carried over;
 //   - a symbolic link: followed to its final target, which is replaced that
 //     way in its own folder, so the link stays a link;
-//   - a character device or a FIFO (/dev/null, /dev/stdout): written
-//     directly at commit, never replaced;
+//   - a character device (/dev/null, /dev/stdout): written directly at
+//     commit, never replaced;
+//   - a FIFO: opened when it is registered (after a message, when nobody
+//     reads it yet, it waits for a reader) and written at commit;
 //   - "-": standard output, at commit;
-//   - a folder, another kind of file, or a target the user may not write
-//     (its mode, its owner, a read-only folder): refused with the reason.
+//   - a folder, another kind of file, or a target the commit could not
+//     replace (its mode, a read-only or sticky folder): refused with the
+//     reason.
 #pragma once
+
+#include <sys/stat.h>
 
 #include <cstddef>
 #include <memory>
@@ -27,6 +40,8 @@
 #include <vector>
 
 namespace render {
+
+struct TempEntry;
 
 // One output of the run.  A writer calls begin(), writes through fd() or
 // write(), and calls finish(), or hands over all the bytes at once with
@@ -48,24 +63,34 @@ public:
 
 private:
     friend class OutputSet;
-    enum Kind { replaced, direct, standard_output };
+    enum Kind { replaced, direct, fifo, standard_output };
     OutputFile(std::string path, std::string target, Kind kind)
         : path_(std::move(path)), target_(std::move(target)), kind_(kind) {}
+    int name_temp();
+    void link_hidden();
+    void keep_attributes();
+    void remove_temp();
+    void open_fifo();
     void put_in_place();
 
     std::string path_;    // the name the user gave
     std::string target_;  // the file that changes: links followed, folder resolved
-    std::string temp_;    // replaced: the temporary beside the target
+    std::string temp_;    // replaced: the hidden name of the new file, once it has one
+    TempEntry *temp_entry_ = nullptr;  // temp_ as the signal handler sees it
     Kind kind_;
-    int fd_ = -1;         // while being written; direct kinds: the spool until commit
+    int fd_ = -1;         // while being written; unnamed: until commit; others: the spool
+    int target_fd_ = -1;  // fifo: open from registration to commit
+    bool unnamed_ = false;
     bool finished_ = false;
+    bool old_exists_ = false;  // replaced: what the old file had
+    unsigned old_mode_ = 0, old_uid_ = 0, old_gid_ = 0;
 };
 
 // Outputs are added and committed on one thread; different outputs may be
 // written on different threads.
 class OutputSet {
 public:
-    OutputSet();   // SIGINT, SIGTERM and SIGHUP now remove the temporaries
+    OutputSet();   // SIGINT, SIGTERM, SIGHUP and SIGQUIT now remove the temporaries
     ~OutputSet();  // removes every temporary not committed
 
     OutputSet(const OutputSet &) = delete;
@@ -82,11 +107,13 @@ public:
     void drop(const OutputFile &file);
 
     // Puts every output in place: devices, FIFOs and standard output first
-    // (the ones that can fail for lack of room), then the renames.  Every
-    // output must be finished.  Throws input_error.
+    // (the ones that can fail for lack of room), then the renames, all or
+    // none.  Every output must be finished.  Throws input_error.
     void commit();
 
 private:
+    static void check_replaceable(const std::string &path, const std::string &target,
+                                  const struct stat &st);
     std::vector<std::unique_ptr<OutputFile>> files_;
 };
 

@@ -5,10 +5,10 @@
 #include <cstring>
 #include <mutex>
 #include <new>
+#include <stdexcept>
 
-#include "alpha.h"
-#include "downsample.h"
 #include "view.h"
+#include "vivavoru61_frame.h"
 #include "vivavoru61_platform.h"
 
 namespace render {
@@ -80,19 +80,34 @@ Picture Drawer::draw(int32_t rotation, int32_t elevation, bool moved, FrameStats
     aim(dl, o_, scene_->bounds, rotation, elevation, moved);
     const bool count = stats != nullptr;
     FrameStats s;
-    Picture big;
+    // Filtered down by the library: RGB, or RGBA with alpha 0 where nothing
+    // was drawn.
+    const int32_t aa = scene_->aa, channels = o_.transparent ? 4 : 3;
+    Picture p;
+    p.width = dl->width / aa;
+    p.height = dl->height / aa;
+    const int32_t stride = p.width * channels;
+    bytes_.resize(size_t(stride) * size_t(p.height));
+    int32_t resolved;
     if (dl->flags & DL_ZBUFFER) {
         s = renderer_->draw_zbuffer(count);
-        big = picture_from_depth(scene_->zb->color, scene_->zb->depth, dl->width, dl->height,
-                                 o_.transparent);
+        resolved = vvf_resolve(scene_->zb, aa, channels, bytes_.data(), stride);
     } else {
         s = renderer_->draw_device_context(canvas_.data(), count);
-        big = picture_from_canvas(canvas_.data(), dl->width, dl->height,
-                                  FrameRenderer::unwritten, background_, o_.transparent);
+        resolved = vvf_resolve_pixels(canvas_.data(), dl->width, dl->height, dl->width,
+                                      FrameRenderer::unwritten, background_, aa, channels,
+                                      bytes_.data(), stride);
     }
+    if (!resolved) throw std::runtime_error("the picture could not be filtered down");
     if (stats) *stats = s;
-    if (scene_->aa > 1) return downsample(big, scene_->aa);
-    return big;
+    p.argb.resize(size_t(p.width) * size_t(p.height));
+    const uint8_t *b = bytes_.data();
+    for (uint32_t &px : p.argb) {
+        px = uint32_t(channels == 4 ? b[3] : 255) << 24 | uint32_t(b[0]) << 16 |
+             uint32_t(b[1]) << 8 | b[2];
+        b += channels;
+    }
+    return p;
 }
 
 }  // namespace render

@@ -33,6 +33,7 @@ private:
     uint32_t background_;
     std::unique_ptr<FrameRenderer> renderer_;
     std::vector<uint32_t> canvas_;  // the device context's pixels
+    std::vector<uint8_t> bytes_;    // the picture filtered down
 };
 
 // The z-buffer of the scene's display list size, attached to it.  Throws

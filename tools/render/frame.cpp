@@ -49,10 +49,9 @@ int32_t largest_plate(const displist &dl) {
 
 FrameRenderer::FrameRenderer(displist &dl, const Palette &palette, const FrameLook &look)
     : dl_(dl), palette_(palette), cull_(look.cull), style_(palette.style()),
-      frame_(vvf_frame_create(look.threads)), front_(dl.object_count),
+      threads_(look.threads), front_(dl.object_count),
       verts_(4 * size_t(largest_plate(dl))), points_(verts_.size()), depths_(verts_.size()),
       side_rec_(std::max<size_t>(dl.object_size, sizeof(object_vector)), 0) {
-    if (!frame_) throw std::bad_alloc();
     // The tool draws the vectors itself, as wide as its supersampling.
     style_.flags = VVF_NO_VECTORS | (look.cull ? VVF_CULL_BACK : 0) |
                    (look.smooth ? VVF_SMOOTH : 0) | (look.two_sided ? VVF_TWO_SIDED : 0);
@@ -89,6 +88,8 @@ FrameStats FrameRenderer::prepare(bool back_faces) {
 FrameStats FrameRenderer::draw_zbuffer(bool count_pixels) {
     auto start = clock::now();
     FrameStats s;
+    // Made with the first z-buffer frame: the device context needs no pool.
+    if (!frame_ && !(frame_ = vvf_frame_create(threads_))) throw std::bad_alloc();
     if (vvf_frame_draw(frame_, &dl_, &style_) < 0)
         throw std::runtime_error(std::string("cannot draw the frame: ") + vvf_frame_error(frame_));
     vvf_stats fs;

@@ -34,7 +34,6 @@ struct FrameLook {
 
 class FrameRenderer {
 public:
-    // Throws std::bad_alloc when the frame engine cannot be made.
     FrameRenderer(displist &dl, const Palette &palette, const FrameLook &look);
     ~FrameRenderer() { vvf_frame_destroy(&frame_); }
     FrameRenderer(const FrameRenderer &) = delete;
@@ -42,7 +41,8 @@ public:
 
     // Draws into the z-buffer attached to the display list through the
     // library's frame (vvf_frame_draw), the vectors and sides after it; the
-    // picture is its colour plane.  Needs DL_ZBUFFER.
+    // picture is its colour plane.  Needs DL_ZBUFFER.  Throws
+    // std::bad_alloc when the frame engine cannot be made.
     FrameStats draw_zbuffer(bool count_pixels);
 
     // Draws far to near into pixels (width x height of the display list,
@@ -72,6 +72,7 @@ private:
     const Palette &palette_;
     bool cull_;
     vvf_style style_;
+    int threads_;
     vvf_frame *frame_ = nullptr;
     std::vector<uint8_t> front_;      // per object: a plate facing the viewer
     std::vector<std::pair<int32_t, int32_t>> order_;  // depth key and object, far to near

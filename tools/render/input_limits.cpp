@@ -2,16 +2,13 @@
 #include "input_limits.h"
 
 #include <fcntl.h>
-#include <malloc.h>
 #include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <atomic>
 #include <cstdlib>
-#include <new>
 #include <cstdio>
 #include <cstring>
 #include <mutex>
@@ -24,10 +21,6 @@ namespace render {
 namespace {
 
 constexpr uint64_t huge = ~uint64_t{0};
-
-// Bytes held through operator new now, and the most they may be.
-std::atomic<int64_t> held{0};
-std::atomic<int64_t> budget{INT64_MAX};
 
 // A count as the header writes it; one past 64 bits reads as huge, a word
 // that is no number as nothing.
@@ -81,8 +74,12 @@ void check_off(const std::string &path, const std::string &head, int64_t size) {
 // text at least two characters a property.
 void check_ply(const std::string &path, const std::string &head, int64_t size) {
     if (head.compare(0, 4, "ply\n") != 0 && head.compare(0, 5, "ply\r\n") != 0) return;
+    // The importer waits for the end of a header that has none.
     auto end = head.find("end_header");
-    if (end == std::string::npos) return;
+    if (end == std::string::npos)
+        throw input_error(path, head.size() < size_t(size)
+                                    ? "the PLY header has no end_header in its first 64 KiB"
+                                    : "the PLY header has no end_header");
     auto bytes_of = [](const std::string &type) -> uint64_t {
         static const std::pair<const char *, uint64_t> sizes[] = {
             {"char", 1},  {"uchar", 1},  {"int8", 1},   {"uint8", 1},   {"short", 2},
@@ -127,8 +124,6 @@ int64_t default_memory_budget() {
     return std::max<int64_t>(std::min<int64_t>(half, int64_t{16} << 30), int64_t{512} << 20);
 }
 
-void limit_memory(int64_t bytes) { budget = bytes > 0 ? bytes : default_memory_budget(); }
-
 void check_header_claims(const std::string &path) {
     bool off = has_extension(path, ".off"), ply = has_extension(path, ".ply");
     if (!off && !ply) return;
@@ -147,44 +142,13 @@ void check_header_claims(const std::string &path) {
 
 namespace {
 
-// Imports on different threads overlap: the first to start sends the
-// streams away, the last to end brings them back.
-std::mutex quiet_lock;
-int quiet_depth = 0;
-int quiet_saved[2] = {-1, -1};
+std::mutex write_lock;
 
 }  // namespace
 
-QuietImporter::QuietImporter() {
-    std::lock_guard<std::mutex> lock(quiet_lock);
-    if (quiet_depth++ > 0) return;
-    std::fflush(stdout);
-    std::fflush(stderr);
-    int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
-    if (null < 0) return;
-    for (int stream : {STDOUT_FILENO, STDERR_FILENO}) {
-        quiet_saved[stream - 1] = fcntl(stream, F_DUPFD_CLOEXEC, 3);
-        if (quiet_saved[stream - 1] >= 0) dup2(null, stream);
-    }
-    close(null);
-}
-
-QuietImporter::~QuietImporter() {
-    std::lock_guard<std::mutex> lock(quiet_lock);
-    if (--quiet_depth > 0) return;
-    std::fflush(stdout);
-    std::fflush(stderr);
-    for (int stream : {STDOUT_FILENO, STDERR_FILENO}) {
-        if (quiet_saved[stream - 1] < 0) continue;
-        dup2(quiet_saved[stream - 1], stream);
-        close(quiet_saved[stream - 1]);
-        quiet_saved[stream - 1] = -1;
-    }
-}
-
 void write_visible(int stream, const std::string &text) {
-    std::lock_guard<std::mutex> lock(quiet_lock);
-    const int fd = quiet_depth > 0 && quiet_saved[stream - 1] >= 0 ? quiet_saved[stream - 1] : stream;
+    std::lock_guard<std::mutex> lock(write_lock);
+    const int fd = stream;
     for (size_t done = 0; done < text.size();) {
         ssize_t n = ::write(fd, text.data() + done, text.size() - done);
         if (n < 0 && errno == EINTR) continue;
@@ -193,39 +157,4 @@ void write_visible(int stream, const std::string &text) {
     }
 }
 
-namespace {
-
-// Every operator new of the process (the importer's included) is counted
-// against the budget; a request beyond it fails as if memory were short.
-void *counted_new(size_t size) noexcept {
-    void *p = std::malloc(size ? size : 1);
-    if (!p) return nullptr;
-    auto bytes = static_cast<int64_t>(malloc_usable_size(p));
-    if (held.fetch_add(bytes, std::memory_order_relaxed) + bytes > budget.load(std::memory_order_relaxed)) {
-        held.fetch_sub(bytes, std::memory_order_relaxed);
-        std::free(p);
-        return nullptr;
-    }
-    return p;
-}
-
-void counted_delete(void *p) noexcept {
-    if (!p) return;
-    held.fetch_sub(static_cast<int64_t>(malloc_usable_size(p)), std::memory_order_relaxed);
-    std::free(p);
-}
-
-}  // namespace
 }  // namespace render
-
-void *operator new(size_t size) {
-    if (void *p = render::counted_new(size)) return p;
-    throw std::bad_alloc();
-}
-void *operator new[](size_t size) { return operator new(size); }
-void *operator new(size_t size, const std::nothrow_t &) noexcept { return render::counted_new(size); }
-void *operator new[](size_t size, const std::nothrow_t &) noexcept { return render::counted_new(size); }
-void operator delete(void *p) noexcept { render::counted_delete(p); }
-void operator delete[](void *p) noexcept { render::counted_delete(p); }
-void operator delete(void *p, size_t) noexcept { render::counted_delete(p); }
-void operator delete[](void *p, size_t) noexcept { render::counted_delete(p); }

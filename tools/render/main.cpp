@@ -50,8 +50,7 @@ double ms_since(clock::time_point start) {
     return std::chrono::duration<double, std::milli>(clock::now() - start).count();
 }
 
-// A line on standard output; whole, when threads print at once, and shown
-// while another thread's import silences the stream.
+// A line on standard output; whole, when threads print at once.
 template <typename... Args>
 void print_line(const char *format, Args... args) {
     char line[1024];
@@ -136,20 +135,14 @@ Bounds bounds_of(const displist *dl) {
     return b;
 }
 
-// Imports the mesh within the memory budget: a file that claims more than
-// it holds is refused by its header where the format has one, else by the
-// budget as soon as the importer asks for too much.
+// Imports the mesh in a child process within the memory budget and the
+// time limit; a file that claims more than it holds is refused by its
+// header first where the format has one.  True when the mesh bounds a
+// solid.
 bool import_bounded(displist *dl, const Options &o, const std::string &input, int32_t radius) {
     check_header_claims(input);
-    try {
-        QuietImporter quiet;
-        return import_mesh(dl, input, radius, o.z_up.value_or(z_up_by_format(input)),
-                           float(o.crease));
-    } catch (const std::bad_alloc &) {
-        int64_t budget = o.max_memory ? o.max_memory : default_memory_budget();
-        throw input_error(input, "the import needs more than the memory budget of " +
-                                     std::to_string(budget >> 20) + " MiB (--max-memory)");
-    }
+    return import_mesh(dl, input, radius, o.z_up.value_or(z_up_by_format(input)),
+                       ImportLimits{o.max_memory, o.import_timeout}, float(o.crease));
 }
 
 // Where the frames look from.  A stored scene keeps its camera unless the
@@ -275,6 +268,12 @@ struct InputOutputs {
 // target that cannot be written stops the work before it starts.
 InputOutputs register_outputs(OutputSet &set, const Options &o, const std::string &output) {
     InputOutputs out;
+    // Frames are numbered files; a device or FIFO would get names beside it.
+    struct stat st;
+    if (o.frames > 1 && !is_gif(output) && stat(output.c_str(), &st) == 0 &&
+        (S_ISCHR(st.st_mode) || S_ISFIFO(st.st_mode)))
+        throw usage_error("--frames " + std::to_string(o.frames) + ": the device or FIFO " +
+                          output + " takes a single image");
     if (is_gif(output))
         out.frames.push_back(&set.add(output, ".gif"));
     else
@@ -355,7 +354,6 @@ int run(int argc, char **argv) {
         return 0;
     }
     apply_thumbnail(o);
-    limit_memory(o.max_memory);
     const int threads = o.jobs > 0 ? o.jobs : default_jobs();
     const bool terminal = isatty(STDERR_FILENO) && !(o.stats && isatty(STDOUT_FILENO));
     const std::vector<std::string> names = output_names(o.inputs, o.output);

@@ -87,18 +87,20 @@ const char usage_output[] =
     "      --delay MS        GIF frame delay, 20..10000 ms, steps of 10 (default 40)\n"
     "      --save FILE       store the rendered scene as a scene file (.vvs), with\n"
     "                        the ramp, background and culling after the scene\n"
-    "      --max-memory SIZE memory the importer may take, as 512M or 4G,\n"
-    "                        128M..1024G (default half the machine's memory,\n"
-    "                        at most 16G)\n"
+    "      --max-memory SIZE memory each mesh's importer may take, as 512M or 4G,\n"
+    "                        128M..1024G (default half the machine's memory, at\n"
+    "                        most 16G)\n"
+    "      --import-timeout S  seconds each mesh's importer may take, 1..3600\n"
+    "                        (default 30)\n"
     "\n"
-    "Several inputs make a batch: each is drawn on its own, -o DIR/ writes\n"
-    "DIR/NAME.png, and a pattern replaces {name} with the input's name without\n"
-    "its extension.  A failing input is reported and the others still drawn.\n"
-    "Every output is written to a temporary file and put in place only when all\n"
-    "of them are complete (in a batch, all of the inputs that succeeded); a\n"
-    "device or FIFO (/dev/stdout) is written directly.  Options that have no\n"
-    "effect in the view drawn (--lens, --distance in a parallel view,\n"
-    "--view-size, --pan in a perspective one) get a warning.\n";
+    "A batch (several inputs) draws each on its own: -o DIR/ writes DIR/NAME.png,\n"
+    "a pattern replaces {name} with the input's name; a failing input is\n"
+    "reported and the others are still drawn.  The outputs appear together once\n"
+    "all are complete (a batch: those of the inputs that succeeded), or none\n"
+    "does, and no temporary file is left; a device or FIFO is written directly.\n"
+    "A replaced file keeps its mode, and its owner and group where the user may\n"
+    "set them; hard links to it, ACLs and extended attributes are not kept.\n"
+    "Options without effect in the view drawn (--lens, --pan, ...) get a warning.\n";
 
 // One option of the table: its names and whether it takes a value.
 struct Known {
@@ -119,6 +121,7 @@ const Known known[] = {
     {"y-up", 0, false},        {"transparent", 0, false}, {"aa", 0, true},
     {"edges", 0, false},       {"jobs", 'j', true},      {"thumbnail", 0, true},
     {"delay", 0, true},        {"png-level", 0, true},   {"max-memory", 0, true},
+    {"import-timeout", 0, true},
     {"threads", 0, true},      {"flat", 0, false},       {"crease", 0, true},
 };
 
@@ -127,17 +130,18 @@ const Known known[] = {
     throw usage_error("--" + option + " " + value + ": " + why);
 }
 
-long to_int(const std::string &option, const std::string &text) {
+// `shown` is the value as given, of which text may be a part.
+long to_int(const std::string &option, const std::string &text, const std::string &shown) {
     char *end = nullptr;
     errno = 0;
     long v = std::strtol(text.c_str(), &end, 10);
     if (text.empty() || *end != '\0' || errno == ERANGE)
-        bad_value(option, text, "not a whole number");
+        bad_value(option, shown, "not a whole number");
     return v;
 }
 
 int int_in(const std::string &option, const std::string &text, long lo, long hi) {
-    long v = to_int(option, text);
+    long v = to_int(option, text, text);
     if (v < lo || v > hi)
         bad_value(option, text, "must be " + std::to_string(lo) + ".." + std::to_string(hi));
     return static_cast<int>(v);
@@ -150,7 +154,9 @@ std::pair<int, int> int_pair(const std::string &option, const std::string &text,
     if (at == std::string::npos)
         bad_value(option, text, std::string("expected two numbers separated by '") + sep + "'");
     std::string a = text.substr(0, at), b = text.substr(at + 1);
-    long va = to_int(option, a), vb = to_int(option, b);
+    if (b.find(sep) != std::string::npos)
+        bad_value(option, text, std::string("expected two numbers separated by '") + sep + "'");
+    long va = to_int(option, a, text), vb = to_int(option, b, text);
     if (va < lo1 || va > hi1 || vb < lo2 || vb > hi2)
         bad_value(option, text,
                   "must be " + std::to_string(lo1) + ".." + std::to_string(hi1) + sep +
@@ -174,7 +180,7 @@ int64_t memory_size(const std::string &option, const std::string &text) {
     char unit = text.empty() ? 0 : text.back();
     int shift = unit == 'M' || unit == 'm' ? 20 : unit == 'G' || unit == 'g' ? 30 : 0;
     if (shift == 0) bad_value(option, text, "expected a size such as 512M or 4G");
-    long n = to_int(option, text.substr(0, text.size() - 1));
+    long n = to_int(option, text.substr(0, text.size() - 1), text);
     int64_t bytes = int64_t{n} << shift;
     if (n < 0 || n > (int64_t{1} << 40 >> shift) || bytes < (int64_t{128} << 20))
         bad_value(option, text, "must be 128M..1024G");
@@ -251,6 +257,8 @@ void apply(Options &o, const std::string &name, const std::string &v) {
         o.save = v;
     } else if (name == "max-memory") {
         o.max_memory = memory_size(name, v);
+    } else if (name == "import-timeout") {
+        o.import_timeout = int_in(name, v, 1, 3600);
     } else if (name == "stats") {
         o.stats = true;
     } else if (name == "help") {

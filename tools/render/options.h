@@ -37,6 +37,7 @@ struct Options {
     std::vector<uint32_t> ramp;        // colour stops, dark to light; empty: default
     bool cull = false;                 // z-buffer path: skip back faces too
     int64_t max_memory = 0;            // bytes the importer may take; 0: the default
+    int import_timeout = 30;           // seconds the importer may take per mesh
     bool transparent = false;          // RGBA, alpha 0 where nothing was drawn
     std::optional<int> aa;             // supersampling factor per axis, 1..8
     std::optional<uint32_t> edges;     // outline colour of the feature edges

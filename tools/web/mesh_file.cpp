@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "mesh_file.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "mesh_formats.h"
@@ -36,6 +37,22 @@ void drop_unused_vertices(Mesh &m) {
     for (uint32_t &i : m.faces)
         if (i != no_index) i = renumber[i];
     m.positions.swap(kept);
+}
+
+// The triangles, then the lines, each in the file's order: the order in
+// which the render tool hands them to vvf_mesh_load.
+void triangles_first(Mesh &m) {
+    std::vector<uint32_t> lines;
+    size_t kept = 0;
+    for (size_t f = 0; f + 2 < m.faces.size(); f += 3) {
+        if (m.faces[f + 2] == no_index) {
+            lines.insert(lines.end(), m.faces.begin() + f, m.faces.begin() + f + 3);
+            continue;
+        }
+        for (int k = 0; k < 3; ++k) m.faces[kept + k] = m.faces[f + k];
+        kept += 3;
+    }
+    std::copy(lines.begin(), lines.end(), m.faces.begin() + kept);
 }
 
 }  // namespace
@@ -83,6 +100,7 @@ std::string read_mesh(const uint8_t *bytes, size_t size, Format format, Mesh &ou
         return error;
     }
     drop_unused_vertices(out);
+    triangles_first(out);
     return "";
 }
 

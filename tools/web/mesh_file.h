@@ -32,9 +32,9 @@ bool z_up_by_name(std::string_view name);
 
 struct Mesh {
     std::vector<float> positions;   // x, y, z of each vertex, file units
-    // Three indices a face, in the file's winding: a triangle, or a line
-    // whose third index is 0xffffffff (VVF_NO_INDEX).  Polygons are fanned
-    // from their first corner, polylines cut into segments.
+    // Three indices a face, in the file's winding: the triangles, then the
+    // lines, whose third index is 0xffffffff (VVF_NO_INDEX).  Polygons are
+    // fanned from their first corner, polylines cut into segments.
     std::vector<uint32_t> faces;
 };
 

@@ -55,6 +55,14 @@ vv_file file_open_shared(const char *name) {
     return fd < 0 ? VV_INVALID_FILE : fd;
 }
 
+vv_file file_open_existing(const char *name) {
+    int fd;
+    do {
+        fd = ::open(name, O_RDONLY | O_CLOEXEC);
+    } while (fd < 0 && errno == EINTR);
+    return fd < 0 ? VV_INVALID_FILE : fd;
+}
+
 void file_rewind(vv_file file) { ::lseek(file, 0, SEEK_SET); }
 
 uint32_t file_size(vv_file file) {

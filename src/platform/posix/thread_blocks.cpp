@@ -7,13 +7,11 @@ namespace vv::platform {
 
 namespace {
 
-constexpr size_t kinds = static_cast<size_t>(thread_block::kinds);
-
 // The blocks of one thread, released by the thread's exit.  The pointers
 // live in the thread's own storage; the blocks come from malloc, so a
 // thread costs no thread-local memory beyond them until it asks for one.
 struct blocks {
-    void *block[kinds] = {};
+    void *block[thread_block_slots] = {};
     ~blocks() {
         for (void *b : block) std::free(b);
     }
@@ -23,8 +21,9 @@ thread_local blocks this_thread;
 
 }  // namespace
 
-void *thread_block_of(thread_block kind, size_t bytes) {
-    void *&b = this_thread.block[static_cast<size_t>(kind)];
+void *thread_block_of(size_t slot, size_t bytes) {
+    if (slot >= thread_block_slots) return nullptr;
+    void *&b = this_thread.block[slot];
     if (!b) b = std::malloc(bytes);
     return b;
 }

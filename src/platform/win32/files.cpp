@@ -49,6 +49,12 @@ vv_file file_open_shared(const char *name) {
     return h == INVALID_HANDLE_VALUE ? VV_INVALID_FILE : static_cast<vv_file>(h);
 }
 
+vv_file file_open_existing(const char *name) {
+    HANDLE h = CreateFileA(name, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    return h == INVALID_HANDLE_VALUE ? VV_INVALID_FILE : static_cast<vv_file>(h);
+}
+
 void file_rewind(vv_file file) {
     SetFilePointer(static_cast<HANDLE>(file), 0, nullptr, FILE_BEGIN);
 }

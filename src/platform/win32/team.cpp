@@ -98,11 +98,17 @@ team *team_create(int32_t workers) {
     return t;
 }
 
-void team_run(team *t, team_job job, void *context) {
+void team_run(team *t, team_job job, void *context, int32_t members) {
+    members = members < 1 ? 1 : members > t->workers + 1 ? t->workers + 1 : members;
+    if (members == 1) {
+        job(context, 0);
+        return;
+    }
     t->job = job;
     t->context = context;
-    InterlockedExchange(&t->remaining, t->workers);
-    for (int32_t i = 0; i < t->workers; ++i) SetEvent(t->slots[i].go);
+    InterlockedExchange(&t->remaining, members - 1);
+    // Only the members of this job are woken; the others sleep on.
+    for (int32_t i = 0; i < members - 1; ++i) SetEvent(t->slots[i].go);
     job(context, 0);
     WaitForSingleObject(t->done, INFINITE);
 }

@@ -12,8 +12,6 @@ namespace vv::platform {
 
 namespace {
 
-constexpr size_t kinds = static_cast<size_t>(thread_block::kinds);
-
 // One thread-local slot of the system holds each thread's table of block
 // pointers.  The slot is taken on the first request of any thread (two
 // threads racing for it keep one and give the other back).  The compiler's
@@ -33,7 +31,8 @@ DWORD slot_index() {
 
 }  // namespace
 
-void *thread_block_of(thread_block kind, size_t bytes) {
+void *thread_block_of(size_t slot, size_t bytes) {
+    if (slot >= thread_block_slots) return nullptr;
     // The slot calls change the thread's last error; the host's stays.
     const DWORD error = GetLastError();
     void *result = nullptr;
@@ -41,14 +40,14 @@ void *thread_block_of(thread_block kind, size_t bytes) {
     if (index != TLS_OUT_OF_INDEXES) {
         auto *blocks = static_cast<void **>(TlsGetValue(index));
         if (!blocks) {
-            blocks = static_cast<void **>(std::calloc(kinds, sizeof(void *)));
+            blocks = static_cast<void **>(std::calloc(thread_block_slots, sizeof(void *)));
             if (blocks && !TlsSetValue(index, blocks)) {
                 std::free(blocks);
                 blocks = nullptr;
             }
         }
         if (blocks) {
-            void *&b = blocks[static_cast<size_t>(kind)];
+            void *&b = blocks[slot];
             if (!b) b = std::malloc(bytes);
             result = b;
         }
@@ -61,7 +60,7 @@ void release_thread_blocks(bool last) {
     const DWORD index = slot.load(std::memory_order_acquire);
     if (index == TLS_OUT_OF_INDEXES) return;
     if (auto *blocks = static_cast<void **>(TlsGetValue(index))) {
-        for (size_t k = 0; k < kinds; ++k) std::free(blocks[k]);
+        for (size_t k = 0; k < thread_block_slots; ++k) std::free(blocks[k]);
         std::free(blocks);
         TlsSetValue(index, nullptr);
     }

@@ -80,6 +80,9 @@ TEST(RenderOptions, RefusalsNameTheOptionAndTheRange) {
     const Case cases[] = {
         {{"--size", "15x600"}, "--size 15x600: must be 16..8192x16..8192"},
         {{"--size", "800"}, "--size 800: expected two numbers separated by 'x'"},
+        {{"-s", "100x100x3"}, "--size 100x100x3: expected two numbers separated by 'x'"},
+        {{"-s", "100xq"}, "--size 100xq: not a whole number"},
+        {{"--import-timeout", "0"}, "--import-timeout 0: must be 1..3600"},
         {{"--rotate", "361"}, "--rotate 361: must be -360..360"},
         {{"--elevate", "ten"}, "--elevate ten: not a whole number"},
         {{"--lens", "19"}, "--lens 19: must be 20..1000"},

@@ -11,9 +11,7 @@
 #include <thread>
 #include <vector>
 
-#include "alpha.h"
 #include "batch.h"
-#include "downsample.h"
 #include "edges.h"
 #include "errors.h"
 #include "jobs.h"
@@ -21,44 +19,6 @@
 #include "vivavoru61.h"
 
 namespace {
-
-using render::Picture;
-
-Picture picture(int32_t w, int32_t h, std::vector<uint32_t> argb) {
-    Picture p;
-    p.width = w, p.height = h, p.argb = std::move(argb);
-    return p;
-}
-
-TEST(Downsample, EachBlockBecomesItsAlphaWeightedMean) {
-    const uint32_t red = 0xffff0000, blue = 0xff0000ff, clear = 0x00123456;
-    // Four 2 x 2 blocks: all red; red and blue halves; one red of four over
-    // transparent pixels; all transparent.
-    Picture big = picture(8, 2, {red, red, red, blue, red, clear, clear, clear,   //
-                                 red, red, red, blue, clear, clear, clear, clear});
-    Picture small = render::downsample(big, 2);
-    ASSERT_EQ(small.width, 4);
-    ASSERT_EQ(small.height, 1);
-    EXPECT_EQ(small.argb[0], red);
-    EXPECT_EQ(small.argb[1], 0xff800080u);        // (255 + 0 + 1) / 2 rounds to 128
-    EXPECT_EQ(small.argb[2], 0x40ff0000u);        // red at a quarter: not darkened
-    EXPECT_EQ(small.argb[3] >> 24, 0u);           // nothing drawn stays transparent
-    EXPECT_EQ(render::downsample(big, 1).argb, big.argb);
-}
-
-TEST(Coverage, EmptyDepthIsTransparentOnlyWhenAsked) {
-    const uint32_t colour[3] = {0x1c2026, 0x808080, 0x1c2026};
-    const int32_t depth[3] = {ZB_EMPTY_DEPTH, 100, ZB_EMPTY_DEPTH};
-    Picture clear = render::picture_from_depth(colour, depth, 3, 1, true);
-    EXPECT_EQ(clear.argb, (std::vector<uint32_t>{0x001c2026, 0xff808080, 0x001c2026}));
-    Picture opaque = render::picture_from_depth(colour, depth, 3, 1, false);
-    EXPECT_EQ(opaque.argb, (std::vector<uint32_t>{0xff1c2026, 0xff808080, 0xff1c2026}));
-    // The device context marks what it did not draw; a drawn pixel of the
-    // background's colour stays opaque.
-    const uint32_t canvas[3] = {0xff000000, 0x1c2026, 0x00ff00};
-    Picture dc = render::picture_from_canvas(canvas, 3, 1, 0xff000000, 0x1c2026, true);
-    EXPECT_EQ(dc.argb, (std::vector<uint32_t>{0x001c2026, 0xff1c2026, 0xff00ff00}));
-}
 
 TEST(BatchNames, OutputsFollowTheInputs) {
     using V = std::vector<std::string>;

@@ -308,6 +308,7 @@ TEST_F(Render, BadInputGetsOneMessageAStatusAndNoOutput) {
         {"-o sub", 1, "sub: cannot write: Is a directory"},
         {"-o x.jpg", 2, "x.jpg: the file name must end in .png"},
         {"-o q --frames 2", 2, "q_0000: the file name must end in .png"},
+        {"-o /dev/null --frames 3", 2, "--frames 3: the device or FIFO /dev/null takes a single image"},
         {"-o x.png --save x.scene", 2, "x.scene: the file name must end in .vvs"},
         {"-o alias.png --save ./scene.vvs", 2, "alias.png and ./scene.vvs name the same file"},
         {"--size 10x10", 2, "--size 10x10: must be 16..8192x16..8192"},
@@ -370,6 +371,23 @@ TEST_F(Render, OptionsWithoutEffectInTheViewGetAWarning) {
         EXPECT_EQ(r.status, 0);
         EXPECT_EQ(r.err, *c.warnings ? tool_line(std::string("warning: ") + c.warnings) + "\n" : "");
         EXPECT_TRUE(fs::exists(file("out.png")));
+    }
+}
+
+TEST_F(Render, EdgesPassOverPlatesOfFewerThanThreeCorners) {
+    // The scene checks take a plate of two corners (never drawn); the
+    // outline must not read a third corner it lacks, here far outside the
+    // point table.
+    const std::string scene = demo_scene_bytes(dir_);
+    const Layout at(scene);
+    std::string two = scene;
+    put<int32_t>(two, at.objects_at + 4 + 20, 2);
+    put<int32_t>(two, at.objects_at + 4 + 28 + 8, 0x7fffffff);
+    spill(file("two.vvs"), two);
+    for (const char *path : {"", "--dc"}) {
+        SCOPED_TRACE(path);
+        Outcome r = run(std::string("two.vvs --edges -s 64x48 -o two.png ") + path);
+        EXPECT_EQ(r.status, 0) << r.err;
     }
 }
 

@@ -78,7 +78,7 @@ TEST(MeshFileMatchesTheTool, TrianglesOfTestModels) {
 
         const bool z_up = render::z_up_by_format(name);
         displist *tool_dl = displist_create(nullptr), *our_dl = displist_create(nullptr);
-        const bool tool_closed = render::import_mesh(tool_dl, path, 65536, z_up, 30);
+        const bool tool_closed = render::import_mesh(tool_dl, path, 65536, z_up, render::ImportLimits{}, 30);
         vvf_mesh_info info;
         ASSERT_GT(meshfile::load_into(our_dl, m, z_up, 65536, 30, &info), 0) << name;
         EXPECT_EQ(our_dl->scale, tool_dl->scale) << name;

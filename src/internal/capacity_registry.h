@@ -7,13 +7,23 @@
 // instead of reaching past the block.  Tables and buffers of anybody else
 // (host malloc, static or stack arrays, a table inside a larger host
 // record, a block of another C runtime) are never entered: the host keeps
-// within those, and nobody is asked about them.
+// within those, and nobody is asked about them.  Shared by the scene's
+// tables and the geometry files' buffers.
 //
 // Different threads use different display lists at once, so the registry
-// is shared: entries change under a lock, lookups take none (one load of
-// the current array and a short probe, inline), so the lookup that every
-// table operation and per-frame walk makes once per call costs about what
-// reading a few fields does.
+// is shared: entries change under a lock, lookups take none and store
+// nothing (two loads of a generation word, one of the current array and a
+// short probe, inline), so the lookup that every table operation and
+// per-frame walk makes once per call costs about what reading a few fields
+// does, and hosts on different threads never write a common cache line.
+//
+// Memory: the registry holds slot arrays in proportion to the most entries
+// it held at once, never to the entries made and removed over a run.  An
+// array is rebuilt when removed slots fill it, into an array of the size the
+// live entries need; arrays are never freed (a lookup on another thread may
+// still be probing one) but reused as the target of a later rebuild, so a
+// new one is allocated only when no held array of the needed size is free:
+// at most two of each size, one current.
 #pragma once
 
 #include <atomic>
@@ -55,16 +65,11 @@ struct capacity_slot {
     std::atomic<size_t> bytes{0};
 };
 
-// One array of slots.  When it fills up a larger one replaces it; the old
-// one stays allocated (and reachable through `older`) because a lookup on
-// another thread may still be probing it.  Its entries are those of the new
-// array as of the switch, so such a lookup still finds its own block: a
-// thread looks up only blocks it allocated or was handed after their
-// allocation, which happened before it could load the older array.
+// One array of slots, and the link to the next array the registry holds.
 struct capacity_slots {
     size_t mask;  // slots - 1, slots a power of two
     int shift;    // 64 - log2(slots): the hash takes the product's top bits
-    capacity_slots *older;
+    capacity_slots *next;
     capacity_slot *slots() { return reinterpret_cast<capacity_slot *>(this + 1); }
 
     size_t home(uintptr_t key) const {
@@ -76,7 +81,7 @@ struct capacity_slots {
 // The writers' lock: a flag that needs no construction or destruction, so
 // the registry is ready before any host code runs and still there while a
 // host's static destructors release tables.  Writers hold it for a few
-// stores (and, rarely, the allocation of a larger array).
+// stores (and, now and then, a rebuild of the slots).
 class registry_lock {
 public:
     void lock();
@@ -91,29 +96,56 @@ public:
     static constexpr uintptr_t empty_key = 0;
     static constexpr uintptr_t removed_key = 1;
 
+    // A rebuild rewrites an array that is not current, but a lookup that
+    // loaded it before it stopped being current may still be probing it:
+    // the generation, odd while a rebuild runs, tells such a lookup to look
+    // again in the current array (a sequence lock whose readers never wait:
+    // the array being rewritten is never the current one).  The rebuild's
+    // stores are releases after its odd generation, and every load here an
+    // acquire, so a lookup that read any of them reads a new generation at
+    // the end; one that read none saw the array as it was when it stopped
+    // being current, which held the lookup's block.  The probe is bounded,
+    // as an array being rewritten may hold no empty slot for a moment.
     bool find(uintptr_t key, size_t &bytes) const {
-        capacity_slots *a = current_.load(std::memory_order_acquire);
-        if (!a) return false;
-        capacity_slot *s = a->slots();
-        for (size_t i = a->home(key);; i = (i + 1) & a->mask) {
-            uintptr_t k = s[i].key.load(std::memory_order_acquire);
-            if (k == key) {
-                bytes = s[i].bytes.load(std::memory_order_relaxed);
-                return true;
+        for (;;) {
+            const size_t generation = generation_.load(std::memory_order_acquire);
+            capacity_slots *a = current_.load(std::memory_order_acquire);
+            if (!a) return false;
+            capacity_slot *s = a->slots();
+            bool found = false;
+            size_t i = a->home(key);
+            for (size_t n = 0; n <= a->mask; ++n, i = (i + 1) & a->mask) {
+                const uintptr_t k = s[i].key.load(std::memory_order_acquire);
+                if (k == key) {
+                    bytes = s[i].bytes.load(std::memory_order_acquire);
+                    found = true;
+                    break;
+                }
+                if (k == empty_key) break;
             }
-            if (k == empty_key) return false;
+            if (generation_.load(std::memory_order_relaxed) == generation) return found;
         }
     }
 
     bool insert(uintptr_t key, size_t bytes);
     void erase(uintptr_t key);
 
+    // Slots in all the arrays held (for the tests of the memory rule).
+    size_t held_slots();
+
 private:
     static capacity_slot *locate(capacity_slots *a, uintptr_t key);
-    capacity_slots *grown(capacity_slots *old);
+    capacity_slots *rebuilt(capacity_slots *old);
+    capacity_slots *free_array(size_t slots, const capacity_slots *current);
 
-    std::atomic<capacity_slots *> current_{nullptr};
-    registry_lock lock_;
+    // What lookups read, on a cache line of its own: writers (on any thread)
+    // store to the second line and leave this one shared in every core's
+    // cache until a rebuild.
+    alignas(64) std::atomic<capacity_slots *> current_{nullptr};
+    std::atomic<size_t> generation_{0};
+
+    alignas(64) registry_lock lock_;
+    capacity_slots *arrays_ = nullptr;  // every array held, through next
     size_t used_ = 0;  // slots of the current array not empty
     size_t live_ = 0;  // entries
 };
@@ -122,7 +154,7 @@ extern capacity_registry table_registry;
 extern capacity_registry buffer_registry;
 
 inline int64_t known_bytes(block_kind kind, const void *block) {
-    size_t bytes;
+    size_t bytes = 0;
     const capacity_registry &r = kind == block_kind::table ? table_registry : buffer_registry;
     if (!block || !r.find(reinterpret_cast<uintptr_t>(block), bytes)) return -1;
     return int64_t(bytes);

@@ -1,0 +1,144 @@
+# SPDX-License-Identifier: MIT
+"""Mesh files through the render tool's importer: its helper executable,
+vivavoru61-import, reads the file with Assimp in a child process and hands
+the arrays back as the stream of tools/render/import_wire.h, read here with
+NumPy.
+
+The helper is found through VIVAVORU61_IMPORT (the tool's own setting),
+beside the library (the build's bin/, an installed libexec/ or bin/), then on
+PATH.  The stream is checked as the tool checks it: every count against the
+bytes that are there, every index against the vertex count.
+"""
+import os
+import shutil
+import subprocess
+
+import numpy as np
+
+from . import raw
+
+ENV = "VIVAVORU61_IMPORT"
+HELPER = "vivavoru61-import"
+MAGIC, END = b"vvimport", b"end."
+VERSION = 1
+MESH, FAILURE, OUT_OF_MEMORY = 0, 1, 2
+MATERIAL_COLOURS, VERTEX_COLOURS = 1, 2
+LONGEST_REASON = 4096
+LARGEST_COUNT = 0x7FFFFFFF
+NO_COLOUR = 0xFFFFFFFF
+# The up field: 0 none stated, then +x, +y, +z, -x, -y, -z.
+UP_AXES = (None, "+x", "+y", "+z", "-x", "-y", "-z")
+# Formats whose files are z-up by convention.
+Z_UP_SUFFIXES = (".stl", ".3mf", ".amf")
+# The tool's wall-time limit of one import, seconds.
+DEFAULT_TIMEOUT = 30
+
+
+class ImportFailed(ValueError):
+    """The importer could not read the file; the message is its reason."""
+
+
+def find_helper():
+    """The helper's path; FileNotFoundError naming VIVAVORU61_IMPORT."""
+    if os.environ.get(ENV):
+        return os.environ[ENV]
+    lib_dir = os.path.dirname(raw.library_path)
+    for candidate in (os.path.join(lib_dir, os.pardir, "bin", HELPER),
+                      os.path.join(lib_dir, os.pardir, "libexec", HELPER),
+                      shutil.which(HELPER)):
+        if candidate and os.access(candidate, os.X_OK):
+            return os.path.normpath(candidate)
+    raise FileNotFoundError("vivavoru61: cannot find the mesh importer %s beside %s or on PATH; "
+                            "set %s to its path" % (HELPER, raw.library_path, ENV))
+
+
+class _Reader:
+    """Reads the stream front to back; every read is checked against what is
+    left, so a stream that ends early fails instead of reading beyond."""
+
+    def __init__(self, data):
+        self.data, self.at = memoryview(data), 0
+
+    def take(self, count, dtype):
+        dtype = np.dtype(dtype).newbyteorder("<")
+        size = count * dtype.itemsize
+        if size > len(self.data) - self.at:
+            raise ImportFailed("the importer's stream ends early")
+        out = np.frombuffer(self.data, dtype, count, self.at)
+        self.at += size
+        return out
+
+    def u32(self):
+        return int(self.take(1, np.uint32)[0])
+
+    def bytes(self, count):
+        return self.take(count, np.uint8).tobytes()
+
+
+def read_stream(data):
+    """The arrays of one stream: a dict with positions (V, 3) float32,
+    triangles (T, 3) and lines (L, 2) uint32, triangle_colours,
+    line_colours (absent: None) and vertex_colours uint32, and up (None or
+    one of UP_AXES).  ImportFailed with the importer's reason for a failure
+    stream and for a stream that breaks a rule."""
+    r = _Reader(data)
+    if r.bytes(8) != MAGIC or r.u32() != VERSION:
+        raise ImportFailed("the importer's stream does not start as one")
+    kind = r.u32()
+    if kind in (FAILURE, OUT_OF_MEMORY):
+        n = r.u32()
+        if n > LONGEST_REASON:
+            raise ImportFailed("the importer's reason is too long")
+        reason = r.bytes(n).decode("utf-8", "replace")
+        if r.at != len(data):
+            raise ImportFailed("the importer's stream runs on")
+        raise ImportFailed(reason or "the import ran out of memory")
+    if kind != MESH:
+        raise ImportFailed("the importer's stream is of an unknown kind")
+    up, flags, v, t, l = (r.u32() for _ in range(5))
+    if up >= len(UP_AXES) or flags & ~(MATERIAL_COLOURS | VERTEX_COLOURS) or max(v, t, l) > LARGEST_COUNT:
+        raise ImportFailed("the importer's stream breaks its rules")
+    out = {"up": UP_AXES[up],
+           "positions": r.take(3 * v, np.float32).reshape(v, 3),
+           "triangles": r.take(3 * t, np.uint32).reshape(t, 3),
+           "lines": r.take(2 * l, np.uint32).reshape(l, 2),
+           "triangle_colours": None, "line_colours": None, "vertex_colours": None}
+    if flags & MATERIAL_COLOURS:
+        out["triangle_colours"] = r.take(t, np.uint32)
+        out["line_colours"] = r.take(l, np.uint32)
+    if flags & VERTEX_COLOURS:
+        out["vertex_colours"] = r.take(v, np.uint32)
+    if r.bytes(4) != END or r.at != len(data):
+        raise ImportFailed("the importer's stream does not end as one")
+    for name in ("triangles", "lines"):
+        if out[name].size and int(out[name].max()) >= v:
+            raise ImportFailed("the importer's %s name a vertex beyond its %d" % (name, v))
+    # Native arrays of our own, not views of the stream.
+    return {k: (np.array(a, dtype=a.dtype.newbyteorder("=")) if isinstance(a, np.ndarray) else a)
+            for k, a in out.items()}
+
+
+def z_up_by_format(path):
+    """Whether the file's z is up, by the render tool's rule: the formats of
+    Z_UP_SUFFIXES are, the others are y-up (the axis a file states, the
+    stream's up, does not enter, as it does not in the tool)."""
+    return os.fspath(path).lower().endswith(Z_UP_SUFFIXES)
+
+
+def run(path, helper=None, max_memory=None, timeout=DEFAULT_TIMEOUT):
+    """Imports one file in a child process: read_stream of its output."""
+    command = [helper or find_helper()]
+    if max_memory:
+        command += ["--max-memory", str(int(max_memory))]
+    command += ["--timeout", str(int(timeout)), os.fspath(path)]
+    try:
+        done = subprocess.run(command, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
+                              timeout=timeout + 5)
+    except subprocess.TimeoutExpired:
+        raise ImportFailed("%s: the import took longer than %d s" % (path, timeout)) from None
+    if done.returncode != 0:
+        raise ImportFailed("%s: the importer stopped (exit %d)" % (path, done.returncode))
+    try:
+        return read_stream(done.stdout)
+    except ImportFailed as e:
+        raise ImportFailed("%s: %s" % (path, e)) from None
