@@ -88,6 +88,8 @@ Row run_case(const Options &opt, const MeshSource &m, const View &view, const Wo
     }
     if (opt.stages)
         time_stages(scene, mesh, opt.plan, row.stage_ms);
+    if (tag.empty())
+        row.engine = time_engine(scene, mesh, opt.plan);
     row.drawn = scene.frame(first_rotation);
     const size_t cells = size_t(view.width) * view.height;
     for (size_t i = 0; i < cells; ++i)
@@ -185,8 +187,12 @@ void report_whole_frames(const std::vector<Row> &rows) {
                 "than 1%% of the eye distance (shares of frame 0, worst peer)\n");
     for (const Row &r : rows)
         if (r.peer[llvmpipe_all].ok() && r.ours_ms > 0)
-            add_target("whole frame >= 1.5x faster than llvmpipe all threads, " + r.name,
-                       r.peer[llvmpipe_all].ms / r.ours_ms, 1.5, true);
+            add_target("whole frame >= 2x faster than llvmpipe all threads, " + r.name,
+                       r.peer[llvmpipe_all].ms / r.ours_ms, 2.0, true);
+    std::vector<EngineRow> engine;
+    for (const Row &r : rows)
+        engine.push_back({r.name, r.engine});
+    report_engine(engine);
 }
 
 void report_fixed_costs(const std::vector<Row> &rows) {

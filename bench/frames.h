@@ -5,6 +5,7 @@
 #pragma once
 
 #include "agreement.h"
+#include "engine_threads.h"
 #include "mesh.h"
 #include "options.h"
 #include "peer.h"
@@ -55,6 +56,7 @@ struct Row {
     int64_t covered = 0;  // pixels of our frame 0
     PeerResult peer[peer_count];
     double stage_ms[LibraryScene::stage_count] = {};  // medians, with --stages
+    EngineTimes engine;  // the frames table's cases only
     // The faster softpipe run.
     int softpipe() const {
         const PeerResult &l = peer[softpipe_light], &c = peer[softpipe_cpu];

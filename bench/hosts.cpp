@@ -40,13 +40,14 @@ HostsRun run_hosts(const WorldMesh &mesh, const View &view, int k, double second
                    int64_t start_at) {
     uint64_t reference;
     {
-        LibraryScene alone(mesh, view);
+        LibraryScene alone(mesh, view, 1);
         alone.frame(frame_rotation(mesh, 0));
         reference = planes_hash(alone.surface(), view);
     }
     std::vector<std::unique_ptr<LibraryScene>> hosts;
     for (int i = 0; i < k; ++i)
-        hosts.push_back(std::make_unique<LibraryScene>(mesh, view));
+        // Each host draws on its own thread alone: an engine of one thread.
+        hosts.push_back(std::make_unique<LibraryScene>(mesh, view, 1));
     std::atomic<int> ready{0};
     std::atomic<bool> stop{false};
     std::vector<double> rates(size_t(k), 0);

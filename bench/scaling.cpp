@@ -77,8 +77,8 @@ void report_scaling(const std::vector<Line> &lines) {
         std::printf("\n");
         if (r.name == "grid" && r.view.width == 3840) {
             if (all.ok())
-                add_target("3840x2160 grid faster than llvmpipe all threads", all.ms / r.ours_ms,
-                           1.0, true);
+                add_target("3840x2160 grid >= 1.5x faster than llvmpipe all threads",
+                           all.ms / r.ours_ms, 1.5, true);
             add_target("3840x2160 grid / clear-plus-fill floor, " + l.isa, r.ours_ms / l.floor_ms,
                        1.3);
         }

@@ -2,7 +2,6 @@
 #include "scene.h"
 #include "vivavoru61_platform.h"
 
-#include <cstdlib>
 #include <stdexcept>
 
 namespace bench {
@@ -49,7 +48,6 @@ LibraryScene::LibraryScene(const WorldMesh &mesh, const View &view, int32_t thre
     style_.shade_first = first_shade;
     style_.shade_count = 256 - first_shade;
     style_.flags = VVF_CULL_BACK;
-    if (const char *t = std::getenv("VV_SCRATCH_THREADS")) threads = std::atoi(t);
     if (!set_threads(threads))
         throw std::runtime_error("the frame engine cannot be made");
 }

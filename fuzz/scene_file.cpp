@@ -4,13 +4,14 @@
 //
 // The input is handed to displist_open through a file descriptor (an
 // in-memory file), on a live display list with a z-buffer attached.  When
-// the open succeeds, the loaded scene goes through a frame as a host runs
-// it: displist_before_paint with the window the file holds (zero, negative
-// and oversized windows included), then again with the window clamped to
-// the 64 x 48 screen the z-buffer is sized for, the transformation, depth
-// keys, shading reset, and per object the back-face test, the shading,
-// every clipping operation and every z-buffer drawing operation on the
-// clipped output.  Finally the scene is saved back.
+// the open succeeds, the loaded scene goes through the frame engine
+// (vvf_frame_draw, the style's flags from the file's host bits): with the
+// window the file holds (zero, negative and oversized windows included),
+// then with the window clamped to the 64 x 48 screen the z-buffer is sized
+// for, on three threads and on one (the same pixels), and once more with a
+// hook that puts every plate and vector through every clipping operation
+// and every z-buffer drawing operation on the clipped output.  Finally the
+// scene is saved back.
 //
 // Two facts are checked besides memory safety: the display list keeps its
 // own z-buffer, and a complete scene that loads in full saves back as the
@@ -29,6 +30,7 @@
 #include "internal/object_layout.h"
 #include "support/fuzz_tables.h"
 #include "vivavoru61.h"
+#include "vivavoru61_frame.h"
 #include "vivavoru61_platform.h"
 
 namespace {
@@ -132,50 +134,81 @@ void clip_and_draw(displist *dl, const unsigned char *rec, bool plate, const int
     std::free(depths);
 }
 
+// What the frame engine's hook does with every plate and vector it hands
+// out: every clipping of the record, and every drawing of the results.
+int32_t VV_CALL clip_and_draw_object(void *user, zbuffer *, const vvf_object *o) {
+    displist *dl = static_cast<displist *>(user);
+    check(o->index >= 0 && o->index < dl->object_count);
+    check(o->count >= 0 && (o->count == 0 || o->verts));
+    check(o->front == 0 || o->front == 1);
+    const size_t size = dl->object_size;
+    unsigned char *rec = static_cast<unsigned char *>(dl->objects) + static_cast<size_t>(o->index) * size;
+    std::vector<int32_t> indices;
+    if (o->kind == OBJ_PLATE) {
+        // What the record can hold bounds what a host can hand out (a record
+        // too small for the indices holds none, nor maybe a count).
+        const int32_t held = size >= vv::obj::vertex_index
+                                 ? static_cast<int32_t>((size - vv::obj::vertex_index) / 4) : 0;
+        const int32_t vertices = held > 0 ? std::clamp(load_i32(rec, vv::obj::vertex_count), 0, held) : 0;
+        indices.resize(static_cast<size_t>(vertices));
+        for (int32_t k = 0; k < vertices; ++k) indices[k] = load_i32(rec, vv::obj::vertex_index + 4 * static_cast<size_t>(k));
+        check(o->count <= 4 * std::max(vertices, 1));
+        clip_and_draw(dl, rec, true, indices.data(), vertices);
+    } else {
+        check(o->kind == OBJ_VECTOR && o->count <= 8);
+        if (size < vv::obj::vector_size) return 1;  // no indices to read
+        indices = {load_i32(rec, vv::obj::from_index), load_i32(rec, vv::obj::to_index)};
+        clip_and_draw(dl, rec, false, indices.data(), 2);
+    }
+    return 1;
+}
+
 void run_frame(displist *dl) {
-    // The window as the file says, then one that fits the screen.
-    displist_before_paint(dl);
+    static uint32_t palette[64];
+    static vvf_frame *one = vvf_frame_create(1);
+    static vvf_frame *three = vvf_frame_create(3);
+    check(one && three);
+    // The file's host flags choose the style's.
+    vvf_style style{};
+    style.palette = palette;
+    style.palette_count = 64;
+    style.shade_first = 32;
+    style.shade_count = 16;
+    style.flags = dl->aux_bits & (VVF_CULL_BACK | VVF_TWO_SIDED | VVF_SMOOTH | VVF_NO_VECTORS);
+
+    // The window as the file says (refused when it does not fit the
+    // planes), then one that fits the screen.
+    check(vvf_frame_draw(one, dl, &style) >= -1);
     dl->width = std::clamp(dl->width, 1, kScreenWidth);
     dl->height = std::clamp(dl->height, 1, kScreenHeight);
-    displist_before_paint(dl);
-    if (!(dl->flags & DL_ZBUFFER)) {
-        dl->zbuffer->width = dl->width;
-        dl->zbuffer->height = dl->height;
-        zbuffer_reset(dl->zbuffer);
-    }
+    if (!dl->zbuffer) return;
 
-    displist_transform_point_all(dl);
-    displist_set_depth(dl);
-    point_reset_shade(dl->points, dl->point_count);
+    // The same frame on three threads and on one: the same pixels.
+    const int32_t drawn = vvf_frame_draw(three, dl, &style);
+    const size_t cells = static_cast<size_t>(dl->width) * static_cast<size_t>(dl->height);
+    const std::vector<uint32_t> colour(dl->zbuffer->color, dl->zbuffer->color + cells);
+    const std::vector<int32_t> depth(dl->zbuffer->depth, dl->zbuffer->depth + cells);
+    check(vvf_frame_draw(one, dl, &style) == drawn);
+    check(std::equal(colour.begin(), colour.end(), dl->zbuffer->color));
+    check(std::equal(depth.begin(), depth.end(), dl->zbuffer->depth));
+
+    // Once more with every object handed to the hook.
+    style.hook = clip_and_draw_object;
+    style.hook_user = dl;
+    check(vvf_frame_draw(one, dl, &style) == drawn);
 
     const size_t size = dl->object_size;
     const unsigned char *objects = static_cast<const unsigned char *>(dl->objects);
     if (!objects || size < vv::obj::header_size + 8) return;
-    std::vector<int32_t> indices;
     for (int32_t i = 0; i < dl->object_count; ++i) {
-        unsigned char *rec = const_cast<unsigned char *>(objects) + static_cast<size_t>(i) * size;
-        const uint16_t kind = load_u16(rec, vv::obj::kind);
-        if (kind == OBJ_PLATE) {
-            // What the record can hold bounds what a host can hand out.
-            const int32_t held = static_cast<int32_t>((size - vv::obj::vertex_index) / 4);
-            const int32_t vertices = std::clamp(load_i32(rec, vv::obj::vertex_count), 0, held);
-            indices.resize(static_cast<size_t>(vertices));
-            for (int32_t k = 0; k < vertices; ++k) indices[k] = load_i32(rec, vv::obj::vertex_index + 4 * static_cast<size_t>(k));
-            const int32_t visible = displist_IsVisible(dl, rec);
-            check(visible == 0 || visible == 1);
-            displist_shade_plate(dl, rec, 32, 16);
-            clip_and_draw(dl, rec, true, indices.data(), vertices);
-        } else if (kind == OBJ_VECTOR) {
-            indices = {load_i32(rec, vv::obj::from_index), load_i32(rec, vv::obj::to_index)};
-            clip_and_draw(dl, rec, false, indices.data(), 2);
-        } else if (kind == OBJ_TEXT) {
-            int32_t anchor = load_i32(rec, vv::obj::anchor_index);
-            if (anchor >= 0 && anchor < dl->point_count) {
-                point_rec *p = &dl->points[anchor];
-                clip_point out[4];
-                int32_t depths[4];
-                check(disp_clipObject(dl, &p, 1, out, depths, 0) <= 4);
-            }
+        const unsigned char *rec = objects + static_cast<size_t>(i) * size;
+        if (load_u16(rec, vv::obj::kind) != OBJ_TEXT) continue;
+        int32_t anchor = load_i32(rec, vv::obj::anchor_index);
+        if (anchor >= 0 && anchor < dl->point_count) {
+            point_rec *p = &dl->points[anchor];
+            clip_point out[4];
+            int32_t depths[4];
+            check(disp_clipObject(dl, &p, 1, out, depths, 0) <= 4);
         }
     }
 }

@@ -599,10 +599,10 @@ VV_API void VV_CALL vv_free(void *block);
  * recorded for the next block at that address.  Several threads may
  * allocate, use and release tables of different display lists at once.
  * The record of these capacities takes memory in proportion to the most
- * tables and geometry buffers of the library alive at once (at most 512
- * bytes each on a 64-bit build, 256 on a 32-bit one), never to how many
- * were made and released: a host that makes and releases tables for hours
- * holds what it held at its busiest.
+ * tables of the library alive at once (at most 512 bytes each on a 64-bit
+ * build, 256 on a 32-bit one) and to at most the last 1024 geometry buffers
+ * (geom_get_file_ptr), never to how many were made and released: a host that
+ * makes and releases tables for hours holds what it held at its busiest.
  */
 
 /* Allocates an uncleared table of n records (n x 52 bytes) into *ref and
@@ -1254,7 +1254,10 @@ VV_API vv_file VV_CALL geom_get_file(const char *dir, int32_t number,
  * *size is too small, never written: nothing else tells its size.  A buffer
  * that this function or geom_get_info returned is reused only when it was
  * also allocated for at least the amount, whatever *size claims; a smaller
- * one is replaced.  No allocator is asked about any other buffer.
+ * one is replaced.  (The host frees these buffers without telling the
+ * library, so it remembers the last 1024 it returned; an older one is taken
+ * at *size, as a buffer of the host's.)  No allocator is asked about any
+ * other buffer.
  * Safety: a read never changes the folder: where geom_get_file would create
  * a missing file, this function and geom_get_info leave it missing. */
 VV_API void *VV_CALL geom_get_file_ptr(const char *dir, int32_t number,

@@ -75,6 +75,27 @@ extern "C" {
 typedef struct vvf_frame vvf_frame;
 typedef struct vvf_edges vvf_edges;
 
+/* What the frame did with one plate or vector, handed to a style's hook. */
+typedef struct vvf_object {
+    int32_t index;             /* the record's index in the object table    */
+    int32_t kind;              /* OBJ_PLATE or OBJ_VECTOR                   */
+    int32_t front;             /* a plate: displist_IsVisible's answer      */
+    int32_t shaded;            /* a plate: 1 when it was shaded and drawn (0
+                                  for a back face left out by VVF_CULL_BACK) */
+    int32_t shade;             /* a shaded plate's shade                    */
+    int32_t count;             /* vertices of the clipped outline (0: none) */
+    const clip_vertex *verts;  /* the outline (disp_clip_plate_slow's or
+                                  disp_clip_vector_slow's, no depths)       */
+    uint32_t color;            /* what the frame draws it in (flat)         */
+} vvf_object;
+
+/* A style's hook: called for every plate and every vector the frame takes
+ * (vectors not left out by VVF_NO_VECTORS), in table order, after the
+ * object is clipped and before it would be drawn into zb; returns nonzero
+ * when it drew the object itself (or wants it left out), 0 to have the
+ * frame draw it. */
+typedef int32_t (VV_CALL *vvf_hook)(void *user, zbuffer *zb, const vvf_object *object);
+
 /*
  * How a frame colours what it draws.  Every plate has a range of shades
  * (first, count): ranges[2 v] and ranges[2 v + 1] for a plate whose value1 v
@@ -96,6 +117,16 @@ typedef struct vvf_edges vvf_edges;
  * depth is, each pixel in palette[shade]; the depths are those of the flat
  * frame.  VVF_NO_VECTORS leaves the vectors out.  A zeroed style with a
  * palette and a range is a flat, two-faced frame.
+ *
+ * Hook.  A style with a hook lets a host see every object's answers and
+ * outline and draw it its own way (another polygon operation, colours of
+ * its own) within the one frame.  With a hook the objects are clipped and
+ * drawn on the calling thread, in table order (the earlier stages still use
+ * every thread); the hook is called for every plate, a back face that
+ * VVF_CULL_BACK leaves out included (shaded 0, count 0, verts null), and for
+ * every vector the frame takes, also when the clipping leaves nothing.  The
+ * hook must not change the display list or its tables; it may draw into the
+ * z-buffer.  The device-context frame calls no hook.
  *
  * Seven levels.  With DL_DEPTH_OUT displist_shade_plate gives the levels 1
  * to 7 whatever the range; the frame draws level k in
@@ -125,6 +156,8 @@ typedef struct vvf_style {
     const vvf_edges *edges;    /* sides drawn with VVF_EDGES                */
     uint32_t edge_color;       /* their colour                              */
     int32_t line_width;        /* vectors and sides, pixels; 0 means 1      */
+    vvf_hook hook;             /* optional: called for every object drawn   */
+    void *hook_user;           /* handed to the hook                        */
 } vvf_style;
 
 /* What the last successful frame of an engine did, and how long each stage
@@ -322,7 +355,8 @@ typedef struct vvf_mesh_info {
  * VVF_MESH_CLOCKWISE is set, since the library's fronts are clockwise as
  * the viewer sees them.  A triangle or line with two corners on one world
  * point is left out (info->skipped).  A closed mesh whose signed volume is
- * negative is inside out: all its plates are reversed once more
+ * negative (taken with the fronts as the file winds them, which outward
+ * fronts make positive) is inside out: all its plates are reversed once more
  * (info->turned), unless VVF_MESH_KEEP_WINDING is set.  Closed means that
  * the border of the triangles (every side counted once for each triangle
  * running along it one way, less once for each running back) encloses a
@@ -332,10 +366,11 @@ typedef struct vvf_mesh_info {
  * formed exactly from the world points, about the world origin (the holes
  * capped by cones to it).
  *
- * Refusals (-1, dl unchanged): a null dl or mesh, null positions or faces,
- * a count, corners, radius or crease angle out of range (a NaN included),
- * an unknown flag, a display list that already holds points or objects or
- * whose object_size is below 40 (VVF_MESH_BAD_ARGUMENT); an index that is
+ * Safety: refused (-1, dl unchanged) are a null dl or mesh, null positions
+ * or faces, a count, corners, radius or crease angle out of range (a NaN
+ * included), an unknown flag, a display list that already holds points or
+ * objects or whose object_size is below 40 (VVF_MESH_BAD_ARGUMENT); an
+ * index that is
  * not below vertex_count, other than a trailing VVF_NO_INDEX, or a face of
  * fewer than two indices (VVF_MESH_BAD_INDEX); a vertex with an infinite
  * or NaN coordinate (VVF_MESH_NOT_FINITE); an extent of 0
@@ -357,12 +392,13 @@ VV_API int32_t VV_CALL vvf_mesh_load(displist *dl, const vvf_mesh *mesh,
  * at each of its ends.  The sides within one flat or gently curved surface
  * are left out, which an outline of every plate would draw.  The list
  * belongs to the plates of dl as they are now: drawn with a display list
- * whose tables changed since, it outlines nothing that was not there (a
- * side naming no point, or a plate index beyond the table, is passed over).
- * A plate of fewer than three corners, or more than its record holds, has
- * no sides.
+ * whose tables changed since, it outlines nothing that was not there.
+ * Safety: a side with an end that names no point is left out, a plate of
+ * fewer than three corners or of more than its record holds has no sides,
+ * records beyond one of the library's tables are not read, and the list
+ * hands out no side for an object index it was not made for.
  * Null when dl is null, has no point or object table, crease_degrees is not
- * within 0 .. 180, or memory is short. */
+ * within 0 .. 180 (NaN included), or memory is short. */
 VV_API vvf_edges *VV_CALL vvf_edges_create(const displist *dl,
                                            float crease_degrees);
 
@@ -425,8 +461,9 @@ typedef struct vvf_view {
  * near as fits with dl's lens (outside 1.1 times the bounding sphere of the
  * points about the centre), and view->lens is dl's.  eye_distance, shift_x
  * and shift_z are written in both cases.
- * Returns 1, or 0 with dl and view unchanged when dl or view is null, dl
- * has no points or a window of no pixels, angles is null, angle_count is
+ * Returns 1.  Safety: 0 with dl and view unchanged when dl or view is
+ * null, dl has no points or a window of no pixels, angles is null,
+ * angle_count is
  * not within 1 .. VVF_FIT_MAX_ANGLES, margin is not within 0 .. 0.45 or
  * distance is negative or not finite, flags holds an unknown bit, or (in
  * perspective) dl's lens is not positive. */
@@ -452,7 +489,8 @@ VV_API int32_t VV_CALL vvf_aim(displist *dl, const vvf_view *view,
  * frame, or for more than VVF_TURNTABLE_SAMPLES frames every
  * ceil(frames / VVF_TURNTABLE_SAMPLES)-th from frame 0 (a few degrees
  * apart, closer than a margin can tell).  Writes the (rotation, elevation)
- * pairs to out (room pairs at most) and returns how many it wrote; 0 for a
+ * pairs to out (room pairs at most) and returns how many it wrote.  The
+ * rotations wrap as 32-bit integers.  Safety: 0 with nothing written for a
  * null out, frames below 1 or room below 1. */
 VV_API int32_t VV_CALL vvf_turntable_angles(int32_t *out, int32_t room,
                                             int32_t rotation,
@@ -468,8 +506,8 @@ VV_API int32_t VV_CALL vvf_turntable_angles(int32_t *out, int32_t room,
  * (formed exactly, truncating) along the stops, between stop s = min(p / 256,
  * stop_count - 2) and s + 1, each channel a + (b - a) (p - 256 s) / 256
  * (truncating toward zero).  The first entry is the first stop and the last
- * the last.  Returns n, or 0 with nothing written when out or stops is
- * null, n is not within 2 .. 65536 or stop_count not within 2 .. 256.
+ * the last.  Returns n.  Safety: 0 with nothing written when out or stops
+ * is null, n is not within 2 .. 65536 or stop_count not within 2 .. 256.
  * The top byte of the stops is ignored and 0 in the ramp. */
 VV_API int32_t VV_CALL vvf_ramp(uint32_t *out, int32_t n,
                                 const uint32_t *stops, int32_t stop_count);
@@ -499,8 +537,8 @@ VV_API int32_t VV_CALL vvf_ramp_named(uint32_t *out, int32_t n,
  * it) has alpha 0 and the others 255: the colours are weighted by alpha, so
  * a silhouette over an empty background blends with nothing but its own
  * colour, and the alpha is the block's mean coverage.  A pixel of alpha 0
- * keeps the colour of its block's first cell.  Returns 1, or 0 with nothing
- * written when zb or out is null, aa is not within 1 .. VVF_MAX_AA,
+ * keeps the colour of its block's first cell.  Returns 1.  Safety: 0 with
+ * nothing written when zb or out is null, aa is not within 1 .. VVF_MAX_AA,
  * channels is neither 3 nor 4, the picture has no pixels, stride is below
  * its row, or the z-buffer's planes are absent or smaller than width x
  * height cells. */
@@ -513,8 +551,8 @@ VV_API int32_t VV_CALL vvf_resolve(const zbuffer *zb, int32_t aa,
  * (pitch in cells).  A cell holding `empty` (a value with a top byte, which
  * no drawn colour has) was not drawn on: it counts as `background` with
  * alpha 0 (channels 4) or as the opaque background (channels 3).  Returns
- * 1, or 0 with nothing written as vvf_resolve, also for a null pixels
- * array or a pitch below width. */
+ * 1.  Safety: 0 with nothing written as for vvf_resolve, also for a null
+ * pixels array, a width or height below 1 or a pitch below width. */
 VV_API int32_t VV_CALL vvf_resolve_pixels(const uint32_t *pixels,
                                           int32_t width, int32_t height,
                                           int32_t pitch, uint32_t empty,

@@ -10,9 +10,10 @@
 #   scripts/install-deps.sh --demo   only what building the render tool takes
 set -euo pipefail
 
-demo=(cmake ninja-build g++ libpng-dev libgif-dev libassimp-dev)
+demo=(cmake ninja-build g++ pkg-config libpng-dev libgif-dev libjpeg-dev libwebp-dev libassimp-dev
+  libcli11-dev nlohmann-json3-dev)
 rest=(
-  pkg-config clang libclang-rt-14-dev
+  clang libclang-rt-14-dev
   libgtest-dev googletest libbenchmark-dev assimp-testmodels
   g++-mingw-w64-i686 wine wine32:i386 llvm lld
   # the cross builds: 64-bit Windows under 64-bit Wine, AArch64 and s390x

@@ -20,3 +20,10 @@ def include_dir():
 @pytest.fixture(scope="session")
 def golden_dir():
     return ROOT / "examples" / "golden"
+
+
+@pytest.fixture(scope="session")
+def importer_helper():
+    """The render tool's import helper, found as Scene.load finds it."""
+    from vivavoru61 import importer
+    return importer.find_helper()

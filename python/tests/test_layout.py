@@ -92,8 +92,8 @@ def test_every_prototype_passes_what_the_compiler_passes(tmp_path, include_dir):
     assert python == compiled
 
 
-def test_every_export_of_the_library_is_bound():
+def test_the_library_exports_every_function_of_the_headers_and_no_other():
     out = subprocess.run(["nm", "-D", "--defined-only", raw.library_path],
                          check=True, capture_output=True, text=True).stdout
     exported = {line.split()[-1] for line in out.splitlines() if " T " in line}
-    assert exported == set(raw.functions)
+    assert exported == set(raw.functions) and raw.missing == []

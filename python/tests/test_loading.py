@@ -4,6 +4,8 @@ import os
 import subprocess
 import sys
 
+import pytest
+
 import vivavoru61
 
 
@@ -32,3 +34,16 @@ def test_a_wrong_setting_is_an_import_error_naming_it(tmp_path):
 def test_the_version_is_the_librarys_and_its_headers():
     from vivavoru61 import raw
     assert vivavoru61.version == raw.VIVAVORU61_VERSION_STRING
+
+
+def test_the_package_cmake_installs_finds_the_library_beside_it(include_dir):
+    stage = include_dir.parent
+    package = stage / "lib" / "python3" / "dist-packages"
+    if not (package / "vivavoru61" / "_location.py").exists():
+        pytest.skip("no CMake-installed package beside %s (scripts/python-test.sh stages one)" % include_dir)
+    env = {k: v for k, v in os.environ.items() if k != "VIVAVORU61_LIBRARY"}
+    env["PYTHONPATH"] = str(package)
+    run = subprocess.run([sys.executable, "-c", "import vivavoru61; print(vivavoru61.library_path)"],
+                         env=env, capture_output=True, text=True, cwd="/")
+    assert run.returncode == 0, run.stderr
+    assert run.stdout.strip().startswith(str(stage / "lib" / "libvivavoru61.so"))

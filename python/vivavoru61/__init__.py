@@ -9,7 +9,14 @@ loaded, ``version`` is the version it reports.
 from . import raw
 
 library_path = raw.library_path
-version = raw.vvf_version().decode() if hasattr(raw, "vvf_version") else None
+version = raw.vvf_version().decode()
+# The records and prototypes come from the headers the package was built
+# with: a library of another version may lay its records out otherwise.
+if version != raw.VIVAVORU61_VERSION_STRING:
+    raise ImportError("vivavoru61: %s is version %s, but the package was built from the headers of %s; "
+                      "set VIVAVORU61_LIBRARY to a library of that version or rebuild the package"
+                      % (library_path, version, raw.VIVAVORU61_VERSION_STRING))
 
 from .importer import ImportFailed  # noqa: E402
+from .render import render, turntable  # noqa: E402
 from .scene import Scene  # noqa: E402

@@ -149,7 +149,12 @@ def read(sources, windows=False):
             opaque = re.fullmatch(r"typedef struct (\w+) (\w+)", st)
             function = re.fullmatch(r"VV_API (.+?)\s*VV_CALL\s+(\w+)\s*\((.*)\)", st)
             alias = re.fullmatch(r"typedef ([\w\s]+?)\s*(\**)\s*(\w+)", st)
-            if record:
+            # A callback type (the frame style's hook) is held as a plain
+            # pointer: a host hands its own function through it.
+            callback = re.fullmatch(r"typedef .+?\(\s*VV_CALL\s*\*\s*(\w+)\s*\)\s*\(.*\)", st)
+            if callback:
+                api["aliases"][callback.group(1)] = ("void", 1)
+            elif record:
                 api["records"].append((record.group(3), _fields(record.group(2))))
                 seen_records.add(record.group(3))
             elif opaque:

@@ -118,11 +118,44 @@ def read_stream(data):
             for k, a in out.items()}
 
 
-def z_up_by_format(path):
-    """Whether the file's z is up, by the render tool's rule: the formats of
-    Z_UP_SUFFIXES are, the others are y-up (the axis a file states, the
-    stream's up, does not enter, as it does not in the tool)."""
-    return os.fspath(path).lower().endswith(Z_UP_SUFFIXES)
+def face_colours(stream):
+    """Each triangle's, then each line's colour by the render tool's rule
+    (file_colours.cpp): the mean of its vertices' colours where the file
+    has them, else its material's colour, else NO_COLOUR; kept to five bits
+    a channel.  None when the file gives no colours."""
+    t, l = len(stream["triangles"]), len(stream["lines"])
+    vertex, material = stream["vertex_colours"], stream["triangle_colours"]
+    by_vertex = vertex is not None and len(vertex) == len(stream["positions"])
+    by_material = material is not None and t > 0
+    if not by_vertex and not by_material:
+        return None
+    out = np.full(t + l, NO_COLOUR, np.uint32)
+    if by_material:
+        out[:t], out[t:] = material, stream["line_colours"]
+    if by_vertex:
+        for first, corners in ((0, stream["triangles"]), (t, stream["lines"])):
+            c = vertex[corners].astype(np.int64)               # (K, corners)
+            has = c != NO_COLOUR
+            count = has.sum(axis=1)
+            mean = 0
+            for shift in (16, 8, 0):
+                total = np.where(has, c >> shift & 0xFF, 0).sum(axis=1)
+                mean = mean | ((total + count // 2) // np.maximum(count, 1)) << shift
+            out[first:first + len(corners)] = np.where(count > 0, mean, out[first:first + len(corners)])
+    coloured = out != NO_COLOUR
+    out[coloured] = (out[coloured] & 0xF8F8F8) | 0x040404
+    return out
+
+
+def up_axis(path, stream):
+    """The up axis of a mesh file by the render tool's rule: z for the
+    formats of Z_UP_SUFFIXES, which mean it so; else the axis the file
+    states; else y, the axes of the import arrays.  (The tool also reads an
+    OpenGEX file's own statement, which the importer does not pass on; that
+    is not done here.)"""
+    if os.fspath(path).lower().endswith(Z_UP_SUFFIXES):
+        return "+z"
+    return stream["up"] or "+y"
 
 
 def run(path, helper=None, max_memory=None, timeout=DEFAULT_TIMEOUT):

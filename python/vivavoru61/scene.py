@@ -36,6 +36,21 @@ def _indices(value, name, corners, vertex_count):
     return np.ascontiguousarray(a, dtype=np.uint32)
 
 
+# World axes (x right, y away, z up) from a file's axes for each up axis:
+# each row a signed file axis (1 x, 2 y, 3 z); a rotation, never a mirror,
+# so that fronts stay fronts.  The render tool turns its meshes the same way.
+_TURNS = {"+x": (2, 3, 1), "-x": (-2, 3, -1), "+y": (1, -3, 2), "-y": (1, 3, -2),
+          "+z": (1, 2, 3), "-z": (1, -2, -3)}
+
+
+def _turned(vertices, up):
+    """vertices turned so that up becomes +z."""
+    if up not in _TURNS:
+        raise ValueError("up must be one of %s, not %r" % (", ".join(_TURNS), up))
+    rows = _TURNS[up]
+    return np.stack([vertices[:, abs(r) - 1] * (1 if r > 0 else -1) for r in rows], axis=1)
+
+
 def _colours(value, name, count):
     """Per-face colours as 0x00RRGGBB words: (count, 3) RGB bytes or
     (count,) integer words."""
@@ -55,8 +70,9 @@ def _colours(value, name, count):
 class Scene:
     """A mesh to render.
 
-    vertices: (N, 3) numbers, in the file's units and axes (y up unless
-    z_up).  faces: (M, 3) triangles or (M, 4) quadrilaterals of vertex
+    vertices: (N, 3) numbers, in the file's units and axes; up names the
+    axis that points up: "+y" (the default, as most mesh formats), "+z",
+    "-x" and so on.  faces: (M, 3) triangles or (M, 4) quadrilaterals of vertex
     indices, fronts counter-clockwise as mesh files wind them (clockwise=True
     for the other way).  lines: optional (L, 2) vertex indices, drawn as
     vectors.  face_colors: optional per-face colours, (M, 3) RGB bytes or
@@ -65,12 +81,13 @@ class Scene:
     naming the argument, before the library sees anything.
     """
 
-    def __init__(self, vertices, faces=None, lines=None, face_colors=None, *, z_up=False,
+    def __init__(self, vertices, faces=None, lines=None, face_colors=None, *, up="+y",
                  clockwise=False):
         v = _array(vertices, "vertices", "fiu", "numbers")
         if v.ndim != 2 or v.shape[1] != 3 or v.shape[0] == 0:
             raise ValueError("vertices must have shape (N, 3) with N >= 1, not %s" % (v.shape,))
-        self.vertices = np.ascontiguousarray(v, dtype=np.float32)
+        self.up = up
+        self.vertices = np.ascontiguousarray(_turned(v.astype(np.float32), up))
         if not np.isfinite(self.vertices).all():
             raise ValueError("vertices holds a coordinate that is not finite (as float32)")
         n = len(self.vertices)
@@ -80,25 +97,34 @@ class Scene:
                       else np.empty((0, 2), np.uint32))
         if len(self.faces) + len(self.lines) == 0:
             raise ValueError("the scene needs faces or lines to draw")
-        self.face_colors = (None if face_colors is None
-                            else _colours(face_colors, "face_colors", len(self.faces)))
-        self.z_up, self.clockwise = bool(z_up), bool(clockwise)
-        self._lists = {}      # radius -> (display list, edges or None)
-        self._lock = threading.Lock()
-        self._finalizer = weakref.finalize(self, Scene._release, self._lists)
+        # A colour per entry of the face table (faces, then lines), or
+        # importer.NO_COLOUR for the ramp of render(); None: all take it.
+        self.colours = None
+        if face_colors is not None:
+            self.colours = np.full(len(self.faces) + len(self.lines), importer.NO_COLOUR, np.uint32)
+            self.colours[:len(self.faces)] = _colours(face_colors, "face_colors", len(self.faces))
+        self.clockwise = bool(clockwise)
+        self._lists = {}      # radius -> display list
+        self._closed = {}     # radius -> whether the library found the mesh closed
+        self._edges = {}      # radius -> its sides worth outlining
+        # Held while a display list of the scene is set up or drawn.
+        self.lock = threading.RLock()
+        self._finalizer = weakref.finalize(self, Scene._release, self._lists, self._edges)
 
     @classmethod
-    def load(cls, path, *, z_up=None, helper=None, max_memory=None, timeout=importer.DEFAULT_TIMEOUT):
+    def load(cls, path, *, up=None, helper=None, max_memory=None, timeout=importer.DEFAULT_TIMEOUT):
         """A scene of a mesh file, read by the render tool's importer (see
-        vivavoru61.importer) with the tool's axis rule: z_up None takes the
-        file's format's convention.  ImportFailed with the importer's
-        reason when the file cannot be read."""
+        vivavoru61.importer); up None takes the tool's rule (importer.up_axis).
+        The faces take the file's colours as the tool does
+        (importer.face_colours).  ImportFailed with the importer's reason
+        when the file cannot be read."""
         stream = importer.run(path, helper=helper, max_memory=max_memory, timeout=timeout)
-        if z_up is None:
-            z_up = importer.z_up_by_format(path)
         if len(stream["triangles"]) + len(stream["lines"]) == 0:
             raise importer.ImportFailed("%s: the mesh has no faces or lines to draw" % os.fspath(path))
-        return cls(stream["positions"], stream["triangles"], stream["lines"], z_up=z_up)
+        scene = cls(stream["positions"], stream["triangles"], stream["lines"],
+                    up=up or importer.up_axis(path, stream))
+        scene.colours = importer.face_colours(stream)
+        return scene
 
     # The arrays as one vvf_mesh face table: triangles or quadrilaterals,
     # then the lines, padded with VVF_NO_INDEX, in that order.
@@ -109,29 +135,54 @@ class Scene:
         table[len(self.faces):, :2] = self.lines
         return table, corners
 
-    def _palette_values(self):
-        """value1 per face (the index of its colour among the distinct
-        colours, lines 0) and the distinct colours, or (None, None)."""
-        if self.face_colors is None:
-            return None, None
-        colours, index = np.unique(self.face_colors, return_inverse=True)
-        values = np.zeros(len(self.faces) + len(self.lines), np.int32)
-        values[:len(self.faces)] = index
-        return values, colours
+    def palette_colours(self):
+        """The distinct colours of the faces and lines, in the order of
+        their value1 (none without colours)."""
+        if self.colours is None:
+            return np.empty(0, np.uint32)
+        return np.unique(self.colours[self.colours != importer.NO_COLOUR])
+
+    def _face_values(self):
+        """value1 per entry of the face table: the index of its colour among
+        palette_colours(), -1 for none (the ramp); None without colours."""
+        if self.colours is None:
+            return None
+        values = np.searchsorted(self.palette_colours(), self.colours).astype(np.int32)
+        values[self.colours == importer.NO_COLOUR] = -1
+        return values
 
     def display_list(self, radius):
         """The library's display list of this mesh scaled to radius (world
         units), made on first use and kept while the scene lives; it belongs
         to the scene, so a caller holds the scene while using it."""
-        with self._lock:
+        with self.lock:
             if radius not in self._lists:
-                self._lists[radius] = self._load(radius)
+                self._lists[radius], self._closed[radius] = self._load(radius)
             return self._lists[radius]
+
+    def closed(self, radius):
+        """Whether the mesh is a closed solid as display_list(radius) holds
+        it: then no back face can show."""
+        with self.lock:
+            self.display_list(radius)
+            return self._closed[radius]
+
+    def edges(self, radius):
+        """The sides worth outlining of display_list(radius), at the
+        library's default crease angle; kept like the display list."""
+        with self.lock:
+            if radius not in self._edges:
+                e = raw.vvf_edges_create(self.display_list(radius), 0)
+                if not e:
+                    raise MemoryError("vivavoru61: no memory for the outline of the scene")
+                self._edges[radius] = e
+            return self._edges[radius]
 
     def _load(self, radius):
         table, corners = self._face_table()
-        values, _ = self._palette_values()
-        flags = (raw.VVF_MESH_Z_UP if self.z_up else 0) | (raw.VVF_MESH_CLOCKWISE if self.clockwise else 0)
+        values = self._face_values()
+        # The vertices were turned z-up when the scene was made.
+        flags = raw.VVF_MESH_Z_UP | (raw.VVF_MESH_CLOCKWISE if self.clockwise else 0)
         mesh = raw.vvf_mesh(
             positions=self.vertices.ctypes.data_as(ctypes.POINTER(ctypes.c_float)),
             vertex_count=len(self.vertices), corners=corners,
@@ -147,20 +198,23 @@ class Scene:
             raw.displist_destroy(ctypes.byref(dl))
             raise ValueError("vivavoru61: the library refused the mesh: %s"
                              % _MESH_ERRORS.get(info.error, "error %d" % info.error))
-        return dl
+        return dl, bool(info.closed)
 
     @staticmethod
-    def _release(lists):
+    def _release(lists, edges):
+        for e in edges.values():
+            raw.vvf_edges_destroy(ctypes.byref(e))
         for dl in lists.values():
             raw.displist_destroy(ctypes.byref(dl))
         lists.clear()
+        edges.clear()
 
 
 _MESH_ERRORS = {
-    getattr(raw, "VVF_MESH_BAD_ARGUMENT", 1): "a count or setting out of range",
-    getattr(raw, "VVF_MESH_BAD_INDEX", 2): "a face names no vertex",
-    getattr(raw, "VVF_MESH_NOT_FINITE", 3): "a vertex has no finite position",
-    getattr(raw, "VVF_MESH_NO_EXTENT", 4): "all vertices lie on one point",
-    getattr(raw, "VVF_MESH_NOTHING_TO_DRAW", 5): "every face collapses onto one point",
-    getattr(raw, "VVF_MESH_NO_MEMORY", 6): "memory is short",
+    raw.VVF_MESH_BAD_ARGUMENT: "a count or setting out of range",
+    raw.VVF_MESH_BAD_INDEX: "a face names no vertex",
+    raw.VVF_MESH_NOT_FINITE: "a vertex has no finite position",
+    raw.VVF_MESH_NO_EXTENT: "all vertices lie on one point",
+    raw.VVF_MESH_NOTHING_TO_DRAW: "every face collapses onto one point",
+    raw.VVF_MESH_NO_MEMORY: "memory is short",
 }

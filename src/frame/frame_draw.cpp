@@ -239,6 +239,7 @@ void plates_chunk(frame_run &run, frame_member &me, int32_t c) {
         if (kind == OBJ_PLATE) {
             ++me.plates;
             const bool front = displist_IsVisible(run.dl, rec) != 0;
+            state = object_culled;
             if (front || !run.cull) {
                 const int32_t r = run.st->range_of(load_i32(rec, obj::value1));
                 int32_t shade;
@@ -287,26 +288,70 @@ void shades_job(void *context, int32_t t) {
     }
 }
 
+// Object i clipped into the member's table: the number of vertices.
+int32_t clip_object(const frame_run &run, frame_member &me, const void *rec, uint8_t state) {
+    clip_vertex *v = me.clipped.data();
+    return state == object_vector ? disp_clip_vector_slow(run.dl, rec, v, nullptr)
+                                  : disp_clip_plate_slow(run.dl, rec, v, nullptr);
+}
+
+// The flat colour of a clipped object.
+uint32_t colour_of(const frame_run &run, const void *rec, uint8_t state) {
+    const int32_t value1 = load_i32(rec, obj::value1);
+    if (state == object_vector) return run.st->vector_colour(value1);
+    return run.st->lookup(value1).colour(load_i32(rec, obj::shade));
+}
+
+// The clipped object (n > 0 vertices) drawn on the rows.
+void paint_object(const frame_run &run, frame_member &me, const void *rec, uint8_t state,
+                  int32_t n, zb_rows rows) {
+    const clip_vertex *v = me.clipped.data();
+    if (state == object_vector) {
+        zb_line_rows(run.zb, v, n, colour_of(run, rec, state), 0, rows);
+        return;
+    }
+    void *tables = n > zb_stack_vertices ? me.tables.data() : nullptr;
+    if (run.smooth)
+        zb_shade_rows(run.zb, v, n, run.st->lookup(load_i32(rec, obj::value1)), rows, tables);
+    else
+        zb_fill_rows(run.zb, v, n, colour_of(run, rec, state), rows, tables);
+}
+
 // Object i clipped and drawn on the rows; the number of clipped vertices.
 int32_t draw_object(const frame_run &run, frame_member &me, int32_t i, zb_rows rows) {
     const void *rec = run.objects_base + size_t(run.dl->object_size) * size_t(i);
-    clip_vertex *v = me.clipped.data();
     const uint8_t state = run.f->state[size_t(i)];
-    if (state == object_vector) {
-        const int32_t n = disp_clip_vector_slow(run.dl, rec, v, nullptr);
-        if (n > 0)
-            zb_line_rows(run.zb, v, n, run.st->vector_colour(load_i32(rec, obj::value1)), 0, rows);
-        return n;
-    }
-    const int32_t n = disp_clip_plate_slow(run.dl, rec, v, nullptr);
-    if (n <= 0) return n;
-    const shade_lookup look = run.st->lookup(load_i32(rec, obj::value1));
-    void *tables = n > zb_stack_vertices ? me.tables.data() : nullptr;
-    if (run.smooth)
-        zb_shade_rows(run.zb, v, n, look, rows, tables);
-    else
-        zb_fill_rows(run.zb, v, n, look.colour(load_i32(rec, obj::shade)), rows, tables);
+    const int32_t n = clip_object(run, me, rec, state);
+    if (n > 0) paint_object(run, me, rec, state, n, rows);
     return n;
+}
+
+// The frame's objects in table order on the calling thread, each handed to
+// the style's hook before it is drawn.
+void draw_with_hook(const frame_run &run, int32_t &plates, int32_t &vectors) {
+    frame_member &me = run.f->member[0];
+    const zb_rows rows{0, run.height};
+    for (int32_t i = 0; i < run.objects; ++i) {
+        const uint8_t state = run.f->state[size_t(i)];
+        if (state == object_skipped) continue;
+        const void *rec = run.objects_base + size_t(run.dl->object_size) * size_t(i);
+        vvf_object o{};
+        o.index = i;
+        o.kind = state == object_vector ? OBJ_VECTOR : OBJ_PLATE;
+        o.front = state == object_front;
+        o.shaded = state == object_front || state == object_back;
+        if (o.shaded) o.shade = load_i32(rec, obj::shade);
+        if (state != object_culled) {
+            o.count = clip_object(run, me, rec, state);
+            if (o.count > 0) {
+                o.verts = me.clipped.data();
+                o.color = colour_of(run, rec, state);
+                ++(state == object_vector ? vectors : plates);
+            }
+        }
+        if (!run.st->s.hook(run.st->s.hook_user, run.zb, &o) && o.count > 0)
+            paint_object(run, me, rec, state, o.count, rows);
+    }
 }
 
 void clear_rows(zbuffer *zb, int32_t from, int32_t to) {
@@ -409,7 +454,7 @@ int32_t draw_zbuffer_frame(vvf_frame *f, displist *dl, const frame_style &st) {
     run.objects_base = static_cast<unsigned char *>(dl->objects);
     run.room = (int32_t{dl->object_size} - static_cast<int32_t>(obj::vertex_index)) / 4;
     run.height = dl->height;
-    run.banded = f->members > 1;
+    run.banded = f->members > 1 && !st.s.hook;
     if (run.banded) {
         run.bands = std::min(run.height, bands_per_member * f->members);
         run.band_rows = (run.height + run.bands - 1) / run.bands;
@@ -446,12 +491,15 @@ int32_t draw_zbuffer_frame(vvf_frame *f, displist *dl, const frame_style &st) {
             plates += f->member[m].plates_drawn;
             vectors += f->member[m].vectors_drawn;
         }
+    } else if (st.s.hook) {
+        zbuffer_reset(zb);
+        draw_with_hook(run, plates, vectors);
     } else {
         zbuffer_reset(zb);
         const zb_rows rows{0, run.height};
         for (int32_t i = 0; i < run.objects; ++i) {
             const uint8_t state = f->state[size_t(i)];
-            if (state == object_skipped) continue;
+            if (state == object_skipped || state == object_culled) continue;
             if (draw_object(run, f->member[0], i, rows) > 0) ++(state == object_vector ? vectors : plates);
         }
     }

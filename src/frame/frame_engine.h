@@ -40,7 +40,7 @@ struct frame_member {
 };
 
 // Per-object answers of the plates job.
-enum : uint8_t { object_skipped = 0, object_front = 1, object_back = 2, object_vector = 3 };
+enum : uint8_t { object_skipped = 0, object_front = 1, object_back = 2, object_vector = 3, object_culled = 4 };
 
 }  // namespace vv
 

@@ -16,10 +16,11 @@ constexpr uint32_t header_amount = 64;
 
 // A buffer handed in is reused only when the caller's size variable says it
 // holds the amount, and for a buffer of the library's own, returned by an
-// earlier read, when also what was allocated for it does.  Without a size
-// variable nothing says how large the block is (the registry does not
-// either: a buffer the host freed stays entered, and a block of the host's
-// may later lie at its address), so the block is replaced.
+// earlier read (one of the last remembered_buffers), when also what was
+// allocated for it does.  Without a size variable nothing says how large the
+// block is (the registry does not either: a buffer the host freed stays
+// entered, and a block of the host's may later lie at its address), so the
+// block is replaced.
 bool buffer_holds(const void *buffer, const uint32_t *size, uint32_t amount) {
     if (!buffer || !size || *size < amount) return false;
     const int64_t known = vv::known_bytes(vv::block_kind::buffer, buffer);

@@ -125,9 +125,41 @@ capacity_slots *capacity_registry::rebuilt(capacity_slots *old) {
     return a;
 }
 
+namespace {
+
+// The buffers remembered last, oldest at next once the ring is full; an
+// address entered again moves to the newest place.  The scan for it costs
+// a microsecond beside a file read.  Entering and forgetting the oldest
+// happen under one lock, so that no thread forgets an address another has
+// just entered anew.
+struct buffer_ring {
+    uintptr_t keys[remembered_buffers] = {};
+    size_t next = 0;
+    registry_lock lock;
+
+    bool enter(uintptr_t key, size_t bytes) {
+        std::lock_guard<registry_lock> hold(lock);
+        if (!buffer_registry.insert(key, bytes)) return false;
+        for (uintptr_t &k : keys)
+            if (k == key) k = 0;
+        const uintptr_t oldest = keys[next];
+        keys[next] = key;
+        next = (next + 1) % remembered_buffers;
+        if (oldest) buffer_registry.erase(oldest);
+        return true;
+    }
+};
+
+constinit buffer_ring recent_buffers;
+static_assert(std::is_trivially_destructible_v<buffer_ring>);
+
+}  // namespace
+
 bool remember_block(block_kind kind, void *block, size_t bytes) {
-    capacity_registry &r = kind == block_kind::table ? table_registry : buffer_registry;
-    return block && r.insert(reinterpret_cast<uintptr_t>(block), bytes);
+    if (!block) return false;
+    const uintptr_t key = reinterpret_cast<uintptr_t>(block);
+    if (kind == block_kind::table) return table_registry.insert(key, bytes);
+    return recent_buffers.enter(key, bytes);
 }
 
 void forget_block(const void *block) {

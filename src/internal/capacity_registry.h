@@ -30,6 +30,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "internal/limits.h"
+
 namespace vv {
 
 enum class block_kind {
@@ -41,6 +43,11 @@ enum class block_kind {
 // (a geometry buffer the host freed and the allocator handed out again).
 // False when the registry cannot grow: the caller then releases the block
 // and fails as if the block itself could not be allocated.
+//
+// The host frees geometry buffers itself, so their entries are never
+// forgotten by a release; the registry keeps the last remembered_buffers
+// (internal/limits.h) of them and forgets the oldest beyond, or it would
+// grow with every buffer read at a new address.
 bool remember_block(block_kind kind, void *block, size_t bytes);
 
 // Forgets block, of either kind; called before the library releases it.

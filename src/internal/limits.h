@@ -3,6 +3,7 @@
 // the rest is derived from them and checked here.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "vivavoru61.h"
@@ -27,5 +28,11 @@ static_assert(zb_max_vertices == clip_growth * plate_stack_corners);
 // The largest polygon whose scan tables live on the stack: the clipped
 // outline of a plate of four corners, the ordinary plate.
 constexpr int32_t zb_stack_vertices = clip_growth * 4;
+
+// The geometry buffers whose capacity the library remembers: the last it
+// returned.  The host frees them without telling the library, so a record
+// of all of them would grow with every read.  A host hands back the buffer
+// of a recent read for reuse and keeps far fewer than this many at once.
+constexpr size_t remembered_buffers = 1024;
 
 }  // namespace vv

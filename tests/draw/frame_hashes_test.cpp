@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
-// Whole frames drawn the way a host draws them, hashed: both planes of the
+// Whole frames drawn by the frame engine, hashed: both planes of the
 // z-buffer, every point record the frame writes, every plate's shade, the
-// back-face answers and every clipped polygon.  The hashes in
+// back-face answers and every clipped polygon (reported by the style's hook,
+// which draws each object with the scene's own polygon operation).  The hashes in
 // tests/data/frame_hashes.txt were recorded by an earlier build of the
 // library; any change of any result of the frame pipeline shows up here, on
 // every build (the 32-bit DLL included), since all of it is exact; in the
@@ -25,6 +26,7 @@
 #include "support/build_round.h"
 #include "support/test_meshes.h"
 #include "vivavoru61.h"
+#include "vivavoru61_frame.h"
 
 namespace {
 
@@ -126,8 +128,45 @@ struct Frame {
         zbuffer_destroy(&zb);
     }
 
-    // One frame at the given angles; everything it computes goes into h.
-    void draw(int32_t rot, int32_t elev, Hash &h) {
+    // What the frame engine reports of each object, in table order.
+    struct Seen {
+        int32_t front, shaded, shade;
+        std::vector<clip_vertex> verts;
+    };
+    std::vector<Seen> seen;
+
+    // Every object drawn by the scene's own operation and colour.
+    static int32_t VV_CALL draw_object(void *user, zbuffer *zb, const vvf_object *o) {
+        Frame &f = *static_cast<Frame *>(user);
+        const size_t i = size_t(o->index);
+        f.seen[i] = {o->front, o->shaded, o->shade, std::vector<clip_vertex>(o->verts, o->verts + o->count)};
+        const clip_vertex *out = o->verts;
+        const int32_t n = o->count;
+        const uint32_t colour = 0x01000000u * uint32_t(i & 0xFF);
+        if (o->kind == OBJ_VECTOR) {
+            zbuffer_poly_line(zb, out, n, colour | 0x55, static_cast<int32_t>(i & 1));
+            return 1;
+        }
+        if (!o->shaded) return 1;
+        const uint32_t shade = colour | uint32_t(o->shade & 0xFFFF);
+        Draw draw = f.sc.draw;
+        if (draw == Draw::mixed) draw = static_cast<Draw>(i % 4);
+        else if (draw == Draw::mask || draw == Draw::mask_border)
+            if (i % 3 == 0) draw = Draw::fill;  // something for the mask to lie behind
+        switch (draw) {
+        case Draw::fill: zbuffer_poly(zb, out, n, shade); break;
+        case Draw::border: zbuffer_poly_border(zb, out, n, shade, 0x00FF00FFu); break;
+        case Draw::mask: zbuffer_poly_border_and_mask(zb, out, n, shade, 0, 0xF0F0F0F0u); break;
+        default: zbuffer_poly_border_and_mask(zb, out, n, shade, 1, 0x0FF00FF0u); break;
+        }
+        return 1;
+    }
+
+    // One frame at the given angles, drawn by the frame engine with the
+    // scene's own polygon operations; everything it computes goes into h, in
+    // the order the frame computes it: every plate's facing answer and shade,
+    // then every clipped outline.
+    void draw(vvf_frame *engine, int32_t rot, int32_t elev, Hash &h) {
         displist_set_angles(dl, rot, elev);
         if (sc.perspective) {
             // The eye looks at the origin: the view's depth axis in world
@@ -137,45 +176,26 @@ struct Frame {
             dl->eye_y = static_cast<int32_t>(-d * dl->rot_cos * dl->elev_cos / 1000000);
             dl->eye_z = static_cast<int32_t>(d * dl->elev_sin / 1000);
         }
-        displist_before_paint(dl);
-        displist_transform_point_all(dl);
-        displist_set_depth(dl);
-        point_reset_shade(dl->points, dl->point_count);
-        std::vector<uint8_t> visible(objects.size());
-        for (size_t i = 0; i < objects.size(); ++i) {
+        static uint32_t palette[256] = {};
+        vvf_style st{};
+        st.palette = palette;
+        st.palette_count = 256;
+        st.shade_first = 32;
+        st.shade_count = 224;
+        st.flags = sc.draw == Draw::mixed ? 0 : VVF_CULL_BACK;
+        st.hook = draw_object;
+        st.hook_user = this;
+        seen.assign(objects.size(), Seen{});
+        ASSERT_GE(vvf_frame_draw(engine, dl, &st), 0) << vvf_frame_error(engine);
+        for (const Seen &o : seen) {
             if (sc.mesh == Mesh::sticks) continue;
-            visible[i] = static_cast<uint8_t>(displist_IsVisible(dl, objects[i]));
-            h.word(visible[i]);
-            if (!visible[i] && sc.draw != Draw::mixed) continue;
-            displist_shade_plate(dl, objects[i], 32, 224);
-            h.word(uint32_t(static_cast<object_plate *>(objects[i])->shade));
+            h.word(uint32_t(o.front));
+            if (o.shaded) h.word(uint32_t(o.shade));
         }
-        clip_vertex out[4 * 4];
-        for (size_t i = 0; i < objects.size(); ++i) {
-            const uint32_t colour = 0x01000000u * uint32_t(i & 0xFF);
-            if (sc.mesh == Mesh::sticks) {
-                const int32_t n = disp_clip_vector_slow(dl, objects[i], out, nullptr);
-                h.word(uint32_t(n));
-                h.words(&out[0].x, size_t(n) * 6);
-                zbuffer_poly_line(zb, out, n, colour | 0x55, static_cast<int32_t>(i & 1));
-                continue;
-            }
-            if (!visible[i] && sc.draw != Draw::mixed) continue;
-            const auto *plate = static_cast<const object_plate *>(objects[i]);
-            const int32_t n = disp_clip_plate_slow(dl, plate, out, nullptr);
-            h.word(uint32_t(n));
-            h.words(&out[0].x, size_t(n) * 6);
-            const uint32_t shade = colour | uint32_t(plate->shade & 0xFFFF);
-            Draw draw = sc.draw;
-            if (draw == Draw::mixed) draw = static_cast<Draw>(i % 4);
-            else if (draw == Draw::mask || draw == Draw::mask_border)
-                if (i % 3 == 0) draw = Draw::fill;  // something for the mask to lie behind
-            switch (draw) {
-            case Draw::fill: zbuffer_poly(zb, out, n, shade); break;
-            case Draw::border: zbuffer_poly_border(zb, out, n, shade, 0x00FF00FFu); break;
-            case Draw::mask: zbuffer_poly_border_and_mask(zb, out, n, shade, 0, 0xF0F0F0F0u); break;
-            default: zbuffer_poly_border_and_mask(zb, out, n, shade, 1, 0x0FF00FF0u); break;
-            }
+        for (const Seen &o : seen) {
+            if (sc.mesh != Mesh::sticks && !o.shaded) continue;
+            h.word(uint32_t(o.verts.size()));
+            if (!o.verts.empty()) h.words(&o.verts[0].x, o.verts.size() * 6);
         }
         const size_t cells = size_t(zb->width) * size_t(zb->height);
         for (size_t c = 0; c < cells; ++c) covered += zb->depth[c] != ZB_EMPTY_DEPTH;
@@ -208,12 +228,15 @@ TEST(FrameHashes, EveryResultOfTheFramePipelineIsUnchanged) {
     const auto expected = read_expected(file);
     std::ostringstream written;
     written << "# scene, FNV-1a of " << frames << " frames (tests/draw/frame_hashes_test.cpp)\n";
+    // The engine's threads shade and transform; the hook draws in table order.
+    vvf_frame *engine = vvf_frame_create(3);
+    ASSERT_NE(engine, nullptr);
     for (const SceneCase &sc : scenes) {
         Frame f(sc);
         ASSERT_NE(f.dl, nullptr);
         ASSERT_NE(f.zb, nullptr);
         Hash h;
-        for (int k = 0; k < frames; ++k) f.draw(k * 23, 10 + 7 * (k % 5) - (k % 2) * 30, h);
+        for (int k = 0; k < frames; ++k) f.draw(engine, k * 23, 10 + 7 * (k % 5) - (k % 2) * 30, h);
         // A scene that draws little would prove little.
         EXPECT_GT(f.covered, int64_t{frames} * sc.width * sc.height / 200) << sc.name;
         std::printf("%-20s %5.1f %% of the pixels drawn\n", sc.name,
@@ -227,6 +250,7 @@ TEST(FrameHashes, EveryResultOfTheFramePipelineIsUnchanged) {
             EXPECT_EQ(it->second, hex) << sc.name;
         }
     }
+    vvf_frame_destroy(&engine);
     if (write) std::ofstream(file) << written.str();
 
     // In the round of builds (support/build_round.h) the table also goes

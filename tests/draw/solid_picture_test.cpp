@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
-// A closed solid drawn both ways a host can draw it: through the z-buffer,
-// and painter's style into a device context, far to near by depth key with
-// back faces skipped.  Both pictures cover the same pixels, each plate in the
+// A closed solid drawn both ways the frame engine draws it: through the
+// z-buffer, and painter's style into a device context, far to near by depth
+// key with back faces skipped.  Both pictures cover the same pixels, each plate in the
 // same colour, except within one pixel of an edge, where the two fill rules
 // may differ.
 #include <gtest/gtest.h>
@@ -18,6 +18,7 @@
 #include "internal/record_io.h"
 #include "test_surface.h"
 #include "vivavoru61.h"
+#include "vivavoru61_frame.h"
 
 namespace {
 
@@ -85,9 +86,6 @@ void add_sphere(displist *dl, int32_t rings, int32_t segments, double radius, wo
 uint32_t plate_pixel(int32_t i, int32_t shade) {
     return (static_cast<uint32_t>(shade & 0xFF) << 16) | static_cast<uint32_t>(i + 1);
 }
-uint32_t colorref_of(uint32_t pixel) {
-    return ((pixel & 0xFFu) << 16) | (pixel & 0xFF00u) | ((pixel >> 16) & 0xFFu);
-}
 
 struct view_case {
     const char *what;
@@ -133,51 +131,37 @@ TEST_P(SolidPicture, ZBufferAndDeviceContextAgree) {
     uint32_t view_flag = v.perspective ? DL_PERSPECTIVE : 0;
     const int32_t plates = dl->object_count;
     auto plate_rec = [&](int32_t i) { return object_get_ptr(dl->objects, i, dl->object_size); };
-    std::vector<clip_vertex> verts(4 * 4);
-    std::vector<clip_point> pts(4 * 4);
-    std::vector<int32_t> depths(4 * 4);
-
-    // Each frame as a host draws it; the shade goes into the plate's colour.
-    auto shade_of = [&](int32_t i) {
-        displist_shade_plate(dl, plate_rec(i), 0, 256);
-        return vv::load_i32(plate_rec(i), vv::obj::shade);
-    };
+    // Each plate in a colour of its own, its shade in the colour: plate i
+    // (value1 i) has the 256 shades from 256 i of the palette.
+    std::vector<uint32_t> palette(size_t(plates) * 256);
+    std::vector<int32_t> ranges(2 * size_t(plates));
+    for (int32_t i = 0; i < plates; ++i) {
+        static_cast<object_header *>(plate_rec(i))->value1 = i;
+        ranges[2 * size_t(i)] = 256 * i;
+        ranges[2 * size_t(i) + 1] = 256;
+        for (int32_t k = 0; k < 256; ++k) palette[256 * size_t(i) + size_t(k)] = plate_pixel(i, k);
+    }
+    vvf_style style{};
+    style.palette = palette.data();
+    style.palette_count = static_cast<int32_t>(palette.size());
+    style.shade_first = 0;
+    style.shade_count = 256;
+    style.ranges = ranges.data();
+    style.range_count = plates;
+    vvf_frame *frame = vvf_frame_create(2);
+    ASSERT_NE(frame, nullptr);
 
     // Through the z-buffer, every plate: the depth test hides the back.
     dl->flags = view_flag | DL_ZBUFFER;
-    displist_before_paint(dl);
-    displist_transform_point_all(dl);
-    point_reset_shade(dl->points, dl->point_count);
-    for (int32_t i = 0; i < plates; ++i) {
-        uint32_t pixel = plate_pixel(i, shade_of(i));
-        int32_t n = disp_clip_plate_slow(dl, plate_rec(i), verts.data(), depths.data());
-        if (n > 0) zbuffer_poly(zb, verts.data(), n, pixel);
-    }
+    ASSERT_GT(vvf_frame_draw(frame, dl, &style), plates / 2) << v.what;
 
     // Painter's style: far to near, front faces only.
     draw_test::test_surface surface(width, height, 0);
     ASSERT_TRUE(surface.ready());
     surface.clear(background);
     dl->flags = view_flag;
-    displist_before_paint(dl);
-    displist_transform_point_all(dl);
-    displist_set_depth(dl);
-    std::vector<int32_t> order(plates);
-    std::iota(order.begin(), order.end(), 0);
-    std::stable_sort(order.begin(), order.end(), [&](int32_t a, int32_t b) {
-        return vv::load_i32(plate_rec(a), vv::obj::depth_key) >
-               vv::load_i32(plate_rec(b), vv::obj::depth_key);
-    });
-    point_reset_shade(dl->points, dl->point_count);
-    int32_t drawn = 0;
-    for (int32_t i : order) {
-        if (!displist_IsVisible(dl, plate_rec(i))) continue;
-        uint32_t pixel = plate_pixel(i, shade_of(i));
-        int32_t n = disp_clip_plate(dl, plate_rec(i), pts.data(), depths.data());
-        if (n == 0) continue;
-        displist_draw_plate(surface.dc(), pts.data(), n, colorref_of(pixel), 0);
-        ++drawn;
-    }
+    const int32_t drawn = vvf_frame_draw_dc(frame, dl, surface.dc(), &style);
+    vvf_frame_destroy(&frame);
     // The front half, or the part of it in the window.
     EXPECT_GT(drawn, 50) << v.what;
     EXPECT_LT(drawn, plates * 3 / 4) << v.what;

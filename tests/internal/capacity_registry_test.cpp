@@ -123,6 +123,29 @@ TEST(CapacityRegistry, HoldsWhatTheMostLiveEntriesNeedNotWhatCameAndWent) {
     EXPECT_FALSE(churned.find(key_of(0), bytes));
 }
 
+// Geometry buffers, which the host frees behind the library's back, are
+// remembered for the last remembered_buffers of them: an older one is taken
+// for a host's buffer, one entered again counts as new.
+TEST(CapacityRegistry, RemembersTheLastGeometryBuffers) {
+    constexpr size_t n = vv::remembered_buffers;
+    auto buffer = [](size_t k) { return reinterpret_cast<void *>(uintptr_t{0x40000000} + 64 * k); };
+    for (size_t k = 0; k < n + 5; ++k) {
+        ASSERT_TRUE(vv::remember_block(vv::block_kind::buffer, buffer(k), 100 + k));
+        if (k == n) {
+            ASSERT_TRUE(vv::remember_block(vv::block_kind::buffer, buffer(3), 7));
+        }
+    }
+    for (size_t k : {size_t{0}, size_t{1}, size_t{2}, size_t{4}, size_t{5}}) {
+        EXPECT_EQ(vv::known_bytes(vv::block_kind::buffer, buffer(k)), -1) << k;
+    }
+    EXPECT_EQ(vv::known_bytes(vv::block_kind::buffer, buffer(3)), 7);
+    EXPECT_EQ(vv::known_bytes(vv::block_kind::buffer, buffer(6)), int64_t(106));
+    EXPECT_EQ(vv::known_bytes(vv::block_kind::buffer, buffer(n + 4)), int64_t(100 + n + 4));
+    EXPECT_EQ(vv::known_bytes(vv::block_kind::table, buffer(n + 4)), -1);
+    for (size_t k = 0; k < n + 5; ++k) vv::forget_block(buffer(k));
+    EXPECT_LE(vv::buffer_registry.held_slots(), allowed_slots(n));
+}
+
 // Lookups on several threads of blocks entered before the threads started
 // (each thread's own, as a host's tables are), while another thread enters
 // and removes blocks at new addresses and so rebuilds the arrays thousands

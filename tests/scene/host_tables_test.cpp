@@ -20,6 +20,7 @@
 #include "internal/record_io.h"
 #include "scene_file_handles.h"
 #include "vivavoru61.h"
+#include "vivavoru61_frame.h"
 
 #if defined(_WIN32)
 #include <windows.h>
@@ -218,8 +219,10 @@ std::vector<int64_t> run(host_tables &t, int32_t n) {
     note(object_get_selected(t.objects, n, size, chosen.data(), n + 4, OBJ_PLATE, 0xFFFF));
     for (int32_t c : chosen) note(c);
 
-    // A whole frame over the tables, the counts as the host states them.
-    displist *dl = displist_create(nullptr);
+    // A whole frame over the tables, the counts as the host states them,
+    // every object the frame engine takes noted as its hook sees it.
+    zbuffer *zb = zbuffer_init(nullptr, 320, 240, 0);
+    displist *dl = displist_create(zb);
     displist_set_size(dl, 320, 240);
     displist_set_angles(dl, 20, 10);
     dl->flags = DL_PERSPECTIVE | DL_DEPTH_OUT;
@@ -227,30 +230,30 @@ std::vector<int64_t> run(host_tables &t, int32_t n) {
     dl->point_count = n;
     dl->objects = t.objects;
     dl->object_count = n;
-    displist_before_paint(dl);
-    displist_transform_point_all(dl);
-    displist_set_depth(dl);
-    point_reset_shade(dl->points, dl->point_count);
+    const uint32_t palette[17] = {};
+    vvf_style style{};
+    style.palette = palette;
+    style.palette_count = 17;
+    style.shade_first = 1;
+    style.shade_count = 16;
+    style.hook_user = &out;
+    style.hook = [](void *user, zbuffer *, const vvf_object *o) -> int32_t {
+        auto &seen = *static_cast<std::vector<int64_t> *>(user);
+        seen.push_back(o->index);
+        if (o->kind == OBJ_PLATE) seen.push_back(o->front);
+        seen.push_back(o->count);
+        for (int32_t k = 0; k < o->count; ++k) {
+            const clip_vertex &v = o->verts[k];
+            seen.push_back(o->kind == OBJ_PLATE ? int64_t{v.x} << 32 | uint32_t(v.y)
+                                                : int64_t{v.depth} << 32 | uint32_t(v.shade));
+        }
+        return 1;
+    };
+    vvf_frame *frame = vvf_frame_create(2);
+    note(vvf_frame_draw(frame, dl, &style));
+    vvf_frame_destroy(&frame);
     // The records the table holds: the host's word, or the library's capacity.
     const int32_t held = t.library && n > capacity ? capacity : n;
-    for (int32_t i = 0; i < held; ++i) {
-        void *rec = static_cast<unsigned char *>(t.objects) + i * size;
-        uint16_t kind;
-        std::memcpy(&kind, rec, 2);
-        clip_vertex v[16];
-        int32_t depths[16];
-        if (kind == OBJ_PLATE) {
-            note(displist_IsVisible(dl, rec));
-            displist_shade_plate(dl, rec, 1, 16);
-            const int32_t m = disp_clip_plate_slow(dl, rec, v, depths);
-            note(m);
-            for (int32_t k = 0; k < m; ++k) note(int64_t{v[k].x} << 32 | uint32_t(v[k].y));
-        } else if (kind == OBJ_VECTOR) {
-            const int32_t m = disp_clip_vector_slow(dl, rec, v, depths);
-            note(m);
-            for (int32_t k = 0; k < m; ++k) note(int64_t{v[k].depth} << 32 | uint32_t(v[k].shade));
-        }
-    }
 
     // Saved as a scene: its bytes, but for the reference slots.
     {
@@ -267,6 +270,7 @@ std::vector<int64_t> run(host_tables &t, int32_t n) {
     dl->points = nullptr;
     dl->objects = nullptr;
     displist_destroy(&dl);
+    zbuffer_destroy(&zb);
 
     // The records as they stand.
     for (int32_t i = 0; i < held; ++i) {

@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: MIT
 // Tables of varying sizes made and released by the million on several
 // threads, as a long-running host that loads scenes of every size makes
-// them: resident memory, and the slots the library holds to know their
-// capacities, stay what the most tables alive at once need.  A few seconds
-// in the normal suite; VV_SOAK_SECONDS=N runs it for N seconds.
+// them, and geometry files of every size read and freed by the host:
+// resident memory, and the slots the library holds to know their
+// capacities, stay what the most tables alive at once and the last
+// geometry buffers need.  A few seconds in the normal suite;
+// VV_SOAK_SECONDS=N runs it for N seconds.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -11,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <random>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -99,6 +102,37 @@ void churn(unsigned seed, std::chrono::steady_clock::time_point until, std::atom
     made += count;
 }
 
+// Geometry files of sizes from a header to a few hundred kilobytes, read
+// whole or as a header and freed by the host, as it must, while the host
+// allocates and frees blocks of its own: the buffers come back at ever new
+// addresses, none of which the library is told is gone.
+void read_geometry(std::chrono::steady_clock::time_point until, std::atomic<int> &wrong) {
+    const size_t sizes[] = {64, 700, 5000, 60000, 150000, 400000};
+    std::vector<std::string> names;
+    for (size_t bytes : sizes) {
+        names.push_back("soak_" + std::to_string(bytes) + ".dba");
+        std::vector<unsigned char> file(bytes, 0x5A);
+        // GEOM_MAGIC as every file stores it, little-endian on every build.
+        for (int k = 0; k < 4; ++k) file[k] = static_cast<unsigned char>(GEOM_MAGIC >> (8 * k));
+        std::FILE *f = std::fopen(names.back().c_str(), "wb");
+        if (!f || std::fwrite(file.data(), 1, bytes, f) != bytes) ++wrong;
+        if (f) std::fclose(f);
+    }
+    std::mt19937 rng(5);
+    std::vector<void *> own(16, nullptr);
+    for (unsigned k = 0; std::chrono::steady_clock::now() < until; ++k) {
+        void *buffer = geom_get_file_ptr("", 0, names[k % names.size()].c_str(), k % 3 == 0,
+                                         nullptr, nullptr);
+        if (!buffer) ++wrong;
+        void *&mine = own[rng() % own.size()];
+        std::free(mine);
+        mine = std::malloc(1 + rng() % 300000);
+        std::free(buffer);
+    }
+    for (void *mine : own) std::free(mine);
+    for (const std::string &name : names) std::remove(name.c_str());
+}
+
 TEST(TableSoak, MemoryStaysBoundedWhileTablesOfEverySizeComeAndGo) {
     const double seconds = soak_seconds();
     const auto start = std::chrono::steady_clock::now();
@@ -109,6 +143,7 @@ TEST(TableSoak, MemoryStaysBoundedWhileTablesOfEverySizeComeAndGo) {
     std::vector<std::thread> threads;
     for (int w = 0; w < workers; ++w)
         threads.emplace_back(churn, 11u + w, until, std::ref(made), std::ref(wrong));
+    threads.emplace_back(read_geometry, until, std::ref(wrong));
     // Resident memory once every worker's allocator has settled, and at the end.
     std::this_thread::sleep_until(start + (until - start) / 4);
     const long long settled = resident_bytes();
@@ -119,6 +154,9 @@ TEST(TableSoak, MemoryStaysBoundedWhileTablesOfEverySizeComeAndGo) {
     // The slots for 4 x 32 tables alive at once (and a few of other suites'
     // tests): every size up to 1024 slots, two of each, whatever was made.
     EXPECT_LE(vv::table_registry.held_slots(), size_t{4096});
+    // The last remembered_buffers geometry buffers: sizes up to 8192 slots.
+    static_assert(vv::remembered_buffers == 1024);
+    EXPECT_LE(vv::buffer_registry.held_slots(), size_t{2 * (2 * 8192 - 16)});
     std::printf("%ld tables in %.1f s; resident %.1f MB after a quarter, %.1f MB at the end\n",
                 made.load(), seconds, settled / 1e6, end / 1e6);
 #if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)

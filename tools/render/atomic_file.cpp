@@ -406,6 +406,9 @@ OutputFile &OutputSet::add(const std::string &path, const char *extension) {
     } else {
         struct stat st;
         std::string name = follow_links(path, st);
+        // /dev/stdout leads through /proc/self/fd/1 to a link that names no
+        // file ("pipe:[...]"), which only opening the name resolves.
+        if (st.st_mode == 0 && stat(path.c_str(), &st) == 0) name = path;
         if (S_ISDIR(st.st_mode)) cannot_write(path, EISDIR);
         if (st.st_mode != 0 && !S_ISREG(st.st_mode) && !S_ISCHR(st.st_mode) &&
             !S_ISFIFO(st.st_mode))

@@ -79,7 +79,7 @@ FrameStats FrameRenderer::prepare(bool back_faces) {
         front_[i] = static_cast<uint8_t>(displist_IsVisible(&dl_, rec));
         if (!front_[i] && !back_faces) continue;
         int32_t value1 = value1_of(rec);
-        displist_shade_plate(&dl_, rec, Palette::first(value1), Palette::count());
+        displist_shade_plate(&dl_, rec, palette_.first(value1), Palette::count());
     }
     s.shade = ms_since(mark);
     return s;

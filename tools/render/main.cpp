@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <chrono>
 #include <cmath>
@@ -29,16 +30,23 @@
 #include "frame.h"
 #include "gif_output.h"
 #include "input_limits.h"
+#include "jpeg_output.h"
 #include "jobs.h"
 #include "mesh_import.h"
 #include "options.h"
+#include "output_folder.h"
 #include "png_output.h"
 #include "progress.h"
 #include "ramp.h"
 #include "scene.h"
 #include "scene_file.h"
+#include "stats_report.h"
+#include "stdin_input.h"
+#include "stl_check.h"
 #include "thumbnail.h"
+#include "up_axis.h"
 #include "view.h"
+#include "webp_output.h"
 #include "vivavoru61.h"
 
 namespace render {
@@ -50,13 +58,8 @@ double ms_since(clock::time_point start) {
     return std::chrono::duration<double, std::milli>(clock::now() - start).count();
 }
 
-// A line on standard output; whole, when threads print at once.
-template <typename... Args>
-void print_line(const char *format, Args... args) {
-    char line[1024];
-    std::snprintf(line, sizeof line, format, args...);
-    std::fflush(stdout);
-    write_visible(STDOUT_FILENO, line);
+void warn(const std::string &what) {
+    write_visible(STDERR_FILENO, "vivavoru61-render: warning: " + what + "\n");
 }
 
 // The supersampling when --aa is not given; see README.md for the
@@ -87,7 +90,10 @@ void check_readable(const std::string &path) {
 DrawSettings draw_settings(const Options &o, const std::optional<DrawSettings> &stored,
                            bool mesh) {
     DrawSettings d;
-    d.ramp = !o.ramp.empty() ? o.ramp : stored ? stored->ramp : default_model_ramp();
+    d.ramp = o.colour          ? colour_ramp(*o.colour)
+             : !o.ramp.empty() ? o.ramp
+             : stored          ? stored->ramp
+                               : default_model_ramp();
     d.background = o.background.value_or(stored ? stored->background : default_background);
     d.cull = o.cull || (stored && stored->cull);
     // Meshes shade smooth; the built-in scene keeps its facets, a scene file
@@ -108,9 +114,8 @@ void warn_about_idle_options(const Options &o, const displist *dl) {
     };
     for (const auto &[unused, name] : idle)
         if (unused)
-            write_visible(STDERR_FILENO, std::string("vivavoru61-render: warning: ") + name +
-                                             " has no effect in a " +
-                                             (perspective ? "perspective" : "parallel") + " view\n");
+            warn(std::string(name) + " has no effect in a " +
+                 (perspective ? "perspective" : "parallel") + " view");
 }
 
 // The centre and radius of a scene's points, for aiming the camera at it.
@@ -137,12 +142,93 @@ Bounds bounds_of(const displist *dl) {
 
 // Imports the mesh in a child process within the memory budget and the
 // time limit; a file that claims more than it holds is refused by its
-// header first where the format has one.  True when the mesh bounds a
-// solid.
-bool import_bounded(displist *dl, const Options &o, const std::string &input, int32_t radius) {
-    check_header_claims(input);
-    return import_mesh(dl, input, radius, o.z_up.value_or(z_up_by_format(input)),
-                       ImportLimits{o.max_memory, o.import_timeout}, float(o.crease));
+// header first where the format has one.  The notes say whether the mesh
+// bounds a solid.
+// The colours of --merge's parts that have none of their own: the clay of
+// a single mesh first, then hues far from it and from each other.
+const std::vector<uint32_t> part_colours = {0xd89868, 0x6a9ad4, 0x7ab85a, 0xb478c8,
+                                            0xe0c050, 0x50b8b0, 0xd86a6a, 0xa0a0a0};
+
+ImportNotes import_bounded(displist *dl, const Options &o, const std::string &input,
+                           int32_t radius) {
+    const ImportLimits limits{o.max_memory, o.import_timeout};
+    if (!o.merge) {
+        check_header_claims(input);
+        check_stl_whole(input);
+        return import_mesh(dl, input, radius, o.up, !o.colour, limits, float(o.crease));
+    }
+    for (const std::string &part : o.inputs) {
+        check_header_claims(part);
+        check_stl_whole(part);
+    }
+    return import_meshes(dl, o.inputs, radius, o.up, !o.colour,
+                         o.colour ? std::vector<uint32_t>{} : part_colours, limits,
+                         float(o.crease));
+}
+
+// The counts and the bounds (in the file's units and axes) --stats reports;
+// a mesh was stood on its up axis as it was read.
+void count_scene(const displist &dl, uint32_t up, InputStats &stats) {
+    stats.points = dl.point_count;
+    stats.objects = dl.object_count;
+    for (int32_t i = 0; i < dl.object_count; ++i) {
+        const uint16_t kind = field<uint16_t>(static_cast<const char *>(dl.objects) +
+                                                  size_t(i) * dl.object_size, 0);
+        stats.plates += kind == OBJ_PLATE;
+        stats.vectors += kind == OBJ_VECTOR;
+    }
+    for (int32_t i = 0; i < dl.point_count; ++i) {
+        float world[3];
+        displist_int_to_real(&dl, &world[0], &world[1], &world[2], dl.points[i].x,
+                             dl.points[i].y, dl.points[i].z);
+        const auto real = from_z_up({world[0], world[1], world[2]}, up);
+        for (int k = 0; k < 3; ++k) {
+            stats.low[k] = i == 0 ? real[size_t(k)] : std::min(stats.low[k], real[size_t(k)]);
+            stats.high[k] = i == 0 ? real[size_t(k)] : std::max(stats.high[k], real[size_t(k)]);
+        }
+    }
+}
+
+// A point of the file (its units and axes; world units for a scene file or
+// the built-in scene) in world units, z up.
+std::array<double, 3> to_world(const displist &dl, const std::array<double, 3> &p, uint32_t up,
+                               bool mesh) {
+    if (!mesh) return p;
+    const std::array<double, 3> axes = to_z_up(p, up);
+    std::array<double, 3> world;
+    for (int k = 0; k < 3; ++k) {
+        const float origin = k == 0 ? dl.origin_x : k == 1 ? dl.origin_y : dl.origin_z;
+        world[size_t(k)] = (axes[size_t(k)] - origin) * dl.scale;
+    }
+    return world;
+}
+
+// --camera-position (and --look-at): the angles that look from the one to
+// the other, to the nearest degree, the bounds centred on the point looked
+// at, and in perspective the eye's distance; in the parallel view the pan
+// that puts that point in the middle.  The camera was placed, so the view
+// is not fitted unless --fit asks.
+void place_camera(Scene &scene, Options &o, uint32_t up, bool mesh) {
+    displist &dl = *scene.dl;
+    const auto eye = to_world(dl, *o.camera_position, up, mesh);
+    const std::array<double, 3> centre = {scene.bounds.centre[0], scene.bounds.centre[1],
+                                          scene.bounds.centre[2]};
+    const auto at = o.look_at ? to_world(dl, *o.look_at, up, mesh) : centre;
+    const double dx = at[0] - eye[0], dy = at[1] - eye[1], dz = at[2] - eye[2];
+    const double across = std::hypot(dx, dy), far = std::hypot(across, dz);
+    if (!(far > 0.5)) throw usage_error("--camera-position is the point it looks at");
+    constexpr double degrees = 180 / M_PI;
+    o.rotate = int(std::lround(std::atan2(dx, dy) * degrees));
+    o.elevate = int(std::lround(std::atan2(-dz, across) * degrees));
+    if (!o.fit) o.fit = false;
+    for (int k = 0; k < 3; ++k) scene.bounds.centre[k] = at[size_t(k)];
+    scene.bounds.eye_distance = far;
+    if ((dl.flags & DL_PERSPECTIVE) || o.pan) return;
+    const double r = *o.rotate / degrees, e = *o.elevate / degrees;
+    const double depth = at[0] * std::sin(r) + at[1] * std::cos(r);
+    auto clamp = [](double v) { return int32_t(std::lround(std::clamp(v, -18500.0, 18500.0))); };
+    displist_set_pan(&dl, clamp(at[0] * std::cos(r) - at[1] * std::sin(r)),
+                     clamp(depth * std::sin(e) + at[2] * std::cos(e)));
 }
 
 // Where the frames look from.  A stored scene keeps its camera unless the
@@ -165,13 +251,13 @@ Camera camera_of(const Scene &scene, const Options &o) {
 // Create, size, angles, settings, then tables, points and objects; then the
 // framing, the supersampled size and the z-buffer.  Returns the drawing
 // settings of the picture.
-DrawSettings build_scene(Scene &scene, const Options &o, const std::string &input) {
+DrawSettings build_scene(Scene &scene, Options &o, const std::string &input,
+                         InputStats &stats, ImportNotes &notes) {
     auto start = clock::now();
     scene.dl = displist_create(nullptr);
     if (!scene.dl) throw std::bad_alloc();
     displist *dl = scene.dl;
     std::optional<DrawSettings> stored;
-    if (!input.empty()) check_readable(input);
     if (is_scene_file(input)) {
         stored = open_scene(dl, input);
         scene.from_file = true;
@@ -186,12 +272,12 @@ DrawSettings build_scene(Scene &scene, const Options &o, const std::string &inpu
         if (input.empty())
             build_demo_scene(dl, radius);
         else
-            scene.closed = import_bounded(dl, o, input, radius);
+            notes = import_bounded(dl, o, input, radius);
+        scene.closed = notes.closed;
     }
-    if (o.stats)
-        print_line("%s: %d points, %d objects, read in %.2f ms\n",
-                    input.empty() ? "built-in scene" : input.c_str(), dl->point_count,
-                    dl->object_count, ms_since(start));
+    stats.read_ms = ms_since(start);
+    if (o.stats != StatsFormat::none) count_scene(*dl, notes.up, stats);
+    if (o.camera_position) place_camera(scene, o, notes.up, !input.empty() && !scene.from_file);
     scene.width = dl->width;
     scene.height = dl->height;
 
@@ -245,15 +331,6 @@ void save_scene_of(Scene &scene, const Options &o, const Camera &c, const DrawSe
     displist_set_size(dl, scene.width * scene.aa, scene.height * scene.aa);
 }
 
-void print_stats(int frame, const FrameStats &s, double png_ms) {
-    print_line("frame %d: %d points, %d plates, %d plates drawn, %d vectors drawn, "
-                "%lld pixels written; before_paint %.2f ms, transform %.2f ms, "
-                "depth %.2f ms, shade %.2f ms, clip+draw %.2f ms, frame %.2f ms, png %.2f ms\n",
-                frame, s.points, s.plates, s.plates_drawn, s.vectors_drawn,
-                static_cast<long long>(s.pixels), s.before_paint, s.transform, s.depth,
-                s.shade, s.draw, s.total, png_ms);
-}
-
 void store(OutputFile &file, const std::vector<uint8_t> &bytes) {
     file.store(bytes.data(), bytes.size());
 }
@@ -266,39 +343,74 @@ struct InputOutputs {
 
 // Registers the outputs of one input, before anything is drawn, so that a
 // target that cannot be written stops the work before it starts.
-InputOutputs register_outputs(OutputSet &set, const Options &o, const std::string &output) {
+InputOutputs register_outputs(OutputFolders &folders, OutputSet &set, const Options &o,
+                              const std::string &output) {
     InputOutputs out;
     // Frames are numbered files; a device or FIFO would get names beside it.
     struct stat st;
-    if (o.frames > 1 && !is_gif(output) && stat(output.c_str(), &st) == 0 &&
+    if (o.frames > 1 && !is_animation(output) && stat(output.c_str(), &st) == 0 &&
         (S_ISCHR(st.st_mode) || S_ISFIFO(st.st_mode)))
         throw usage_error("--frames " + std::to_string(o.frames) + ": the device or FIFO " +
                           output + " takes a single image");
-    if (is_gif(output))
-        out.frames.push_back(&set.add(output, ".gif"));
+    folders.make_for(output);
+    if (is_animation(output))
+        out.frames.push_back(&set.add(output, required_extension(output)));
     else
         for (int f = 0; f < o.frames; ++f)
-            out.frames.push_back(&set.add(frame_file(output, f, o.frames), ".png"));
-    if (!o.save.empty()) out.saved = &set.add(o.save, ".vvs");
+            out.frames.push_back(
+                &set.add(frame_file(output, f, o.frames), required_extension(output)));
+    if (!o.save.empty()) {
+        folders.make_for(o.save);
+        out.saved = &set.add(o.save, ".vvs");
+    }
     return out;
+}
+
+// The drawers a turntable keeps at once within the memory budget
+// (--max-memory, else the default), at least one: each holds its copy of the
+// tables, a z-buffer's colour and depth (or the device context's canvas) and
+// the supersampled picture, 4 bytes a sample each, and the final picture, 4
+// bytes a pixel; a GIF's quantised frames waiting to be written take a byte
+// a pixel, `waiting` of them for each drawer.
+int workers_within_budget(const Scene &scene, int wanted, int waiting, int64_t max_memory) {
+    const int64_t pixels = int64_t(scene.width) * scene.height;
+    const int64_t samples = pixels * scene.aa * scene.aa;
+    const int64_t tables = int64_t(sizeof(point_rec)) * scene.dl->point_count +
+                           int64_t(scene.dl->object_size) * scene.dl->object_count;
+    const int64_t each = tables + 12 * samples + (4 + waiting) * pixels;
+    const int64_t budget = max_memory ? max_memory : default_memory_budget();
+    return int(std::clamp<int64_t>(budget / std::max<int64_t>(1, each), 1, wanted));
 }
 
 // One input, all its frames on `threads` threads, each with its own display
 // list, each picture drawn by picture_threads threads (0: the cores shared
 // among the frames drawn at once).  A failing frame stops the others; the
-// caller then commits none of the input's outputs.
-void draw_input(const Options &o, const std::string &input, const InputOutputs &out,
-                int threads, int picture_threads, bool show_progress) {
+// caller then commits none of the input's outputs.  What --stats reports
+// goes into stats.
+void draw_input(const Options &given, const std::string &input, const InputOutputs &out,
+                int threads, int picture_threads, bool show_progress, InputStats &stats) {
+    Options o = given;  // a placed camera turns into angles and a distance
+    stats.input = input.empty() ? "built-in scene" : input;
     Scene scene;
-    const DrawSettings draw = build_scene(scene, o, input);
+    ImportNotes notes;  // a scene file and the built-in scene are z up, of no file colours
+    const DrawSettings draw = build_scene(scene, o, input, stats, notes);
     warn_about_idle_options(o, scene.dl);
     const Camera c = camera_of(scene, o);
     if (out.saved) save_scene_of(scene, o, c, draw, *out.saved);
-    Palette palette(draw.ramp);
+    Palette palette(draw.ramp, notes.colours);
     std::unique_ptr<FeatureEdges> edges;
     if (o.edges) edges = std::make_unique<FeatureEdges>(*scene.dl, float(o.crease));
 
-    const int workers = std::max(1, std::min(threads, o.frames));
+    const ImageFormat format = image_format(out.frames[0]->path());
+    const bool animation = out.frames.size() == 1 && o.frames > 1;
+    // An animation's encoder takes one frame at a time, and four drawers
+    // keep it busy: 36 GIF frames at 1024 x 768 took 0.29 s with 4, 0.33 s
+    // with 8, 0.56 s with 15 (and 186, 346, 631 MB), 0.78 s with 1.  Its
+    // frames wait for their turn as indices (GIF) or pixels (WebP), two a
+    // drawer.
+    const int wanted = std::max(1, std::min({threads, o.frames, animation ? 4 : o.frames}));
+    const int waiting = !animation ? 0 : format == ImageFormat::gif ? 2 : 8;
+    const int workers = workers_within_budget(scene, wanted, waiting, o.max_memory);
     FrameLook look;
     look.cull = draw.cull;
     // Every face shaded from the side it is seen from, unless flat.
@@ -309,27 +421,89 @@ void draw_input(const Options &o, const std::string &input, const InputOutputs &
     for (int w = 0; w < workers; ++w)
         drawers.push_back(
             std::make_unique<Drawer>(scene, w > 0, o, draw, palette, edges.get(), look));
-
-    const bool gif = out.frames.size() == 1 && o.frames > 1;
-    std::vector<Picture> gif_frames(gif ? o.frames : 0);
-    Progress progress(o.frames, show_progress && o.frames > 1);
-    auto frame = [&](int worker, int f) {
-        FrameStats stats;
-        Picture picture = drawers[worker]->draw(c.rotation + 360 * f / o.frames, c.elevation,
-                                                c.moved, o.stats ? &stats : nullptr);
-        auto png_start = clock::now();
-        if (gif)
-            gif_frames[f] = std::move(picture);
-        else
-            store(*out.frames[f], encode_png(picture, o.transparent, o.png_level));
-        if (o.stats) print_stats(f, stats, gif ? 0.0 : ms_since(png_start));
+    // Frames that --stats reports; the palette's samples are not.
+    auto draw_frame = [&](int worker, int f, bool counted = true) {
+        FrameStats *counts = counted && o.stats != StatsFormat::none ? &stats.frames[f] : nullptr;
+        return drawers[worker]->draw(c.rotation + 360 * f / o.frames, c.elevation, c.moved, counts);
     };
-    rethrow_first(run_jobs(workers, o.frames, frame, true, [&](int done) { progress.done(done); }));
-    if (gif) {
-        auto gif_start = clock::now();
-        store(*out.frames[0], encode_gif(gif_frames, o.delay, o.transparent));
-        if (o.stats) print_line("gif: %d frames in %.2f ms\n", o.frames, ms_since(gif_start));
+
+    stats.frames.resize(size_t(o.frames));
+    Progress progress(o.frames, show_progress && o.frames > 1);
+    auto count = [&](int done) { progress.done(done); };
+    if (!animation) {
+        stats.png_ms.resize(size_t(o.frames));
+        rethrow_first(run_jobs(workers, o.frames, [&](int worker, int f) {
+            Picture picture = draw_frame(worker, f);
+            auto png_start = clock::now();
+            store(*out.frames[f], format == ImageFormat::jpeg
+                                      ? encode_jpeg(picture, o.jpeg_quality)
+                                      : encode_png(picture, o.transparent, o.png_level));
+            stats.png_ms[f] = ms_since(png_start);
+        }, true, count));
+        return;
     }
+    const int delay = o.delay.value_or(40);
+    if (format == ImageFormat::webp) {
+        WebpStream webp(*out.frames[0], scene.width, scene.height, delay, 2 * workers);
+        rethrow_first(run_jobs(workers, o.frames, [&](int worker, int f) {
+            try {
+                webp.reserve(f);
+                webp.put(f, draw_frame(worker, f));
+            } catch (...) {
+                webp.abandon();
+                throw;
+            }
+        }, true, count));
+        webp.finish();
+        return;
+    }
+
+    // A GIF: its palette from up to eight frames spread over the turntable,
+    // then every frame quantised as it is drawn and written once the ones
+    // before it are.
+    auto palette_start = clock::now();
+    GifPalette colours(o.transparent);
+    const int samples = std::min(8, o.frames);
+    rethrow_first(run_jobs(workers, samples, [&](int worker, int s) {
+        colours.add(draw_frame(worker, s * o.frames / samples, false));
+    }, true, [](int) {}));
+    stats.palette_ms = ms_since(palette_start);
+    stats.palette_frames = samples;
+    GifStream gif_file(*out.frames[0], scene.width, scene.height, colours.choose(),
+                       delay, o.transparent, 2 * workers);
+    rethrow_first(run_jobs(workers, o.frames, [&](int worker, int f) {
+        try {
+            gif_file.reserve(f);
+            gif_file.put(f, gif_file.quantise(draw_frame(worker, f)));
+        } catch (...) {
+            gif_file.abandon();
+            throw;
+        }
+    }, true, count));
+    gif_file.finish();
+}
+
+// True when the image goes to standard output: "-", or a name of what
+// standard output is (/dev/stdout, say).
+bool image_on_standard_output(const std::string &output) {
+    struct stat named, out;
+    return output == "-" || (stat(output.c_str(), &named) == 0 && fstat(STDOUT_FILENO, &out) == 0 &&
+                             named.st_dev == out.st_dev && named.st_ino == out.st_ino);
+}
+
+// --stats, after the drawing: on standard output, or on standard error
+// when the image takes standard output.
+void report_stats(const Options &o, const std::vector<InputStats> &stats) {
+    if (o.stats == StatsFormat::none) return;
+    if (o.stats == StatsFormat::json) {
+        write_visible(STDERR_FILENO, stats_json(stats));
+        return;
+    }
+    std::string text;
+    for (const InputStats &s : stats)
+        if (s.error.empty()) text += stats_text(s);
+    std::fflush(stdout);
+    write_visible(image_on_standard_output(o.output) ? STDERR_FILENO : STDOUT_FILENO, text);
 }
 
 // The message of a failed input, as the tool prints it.
@@ -343,6 +517,9 @@ std::string reason(const std::exception_ptr &failure, const std::string &input) 
     }
 }
 
+// The copy of standard input, named in messages as "-".
+std::string stdin_path;
+
 int run(int argc, char **argv) {
     Options o = parse_options(argc, argv);
     if (o.help) {
@@ -354,16 +531,39 @@ int run(int argc, char **argv) {
         return 0;
     }
     apply_thumbnail(o);
+    if (o.delay && !(o.frames > 1 && is_animation(o.output)))
+        warn("--delay has no effect without --frames and a .gif or .webp output");
     const int threads = o.jobs > 0 ? o.jobs : default_jobs();
-    const bool terminal = isatty(STDERR_FILENO) && !(o.stats && isatty(STDOUT_FILENO));
-    const std::vector<std::string> names = output_names(o.inputs, o.output);
+    const bool terminal = isatty(STDERR_FILENO);  // --stats prints after the bar is gone
+    std::unique_ptr<StdinCopy> copy;
+    for (std::string &input : o.inputs)
+        if (input == "-") {
+            copy = std::make_unique<StdinCopy>(o.format);
+            input = stdin_path = copy->path();  // a batch writes it as stdin.png
+        }
+    const std::vector<std::string> names =
+        output_names(o.merge ? std::vector<std::string>{} : o.inputs, o.output);
 
-    // Every output is known before anything is drawn.
+    // Every output is known before anything is drawn, and its folder made
+    // (after the inputs were found readable, so that their faults are
+    // reported as theirs).
+    OutputFolders folders;
     OutputSet outputs;
-    if (o.inputs.size() <= 1) {
-        InputOutputs out = register_outputs(outputs, o, names[0]);
-        draw_input(o, o.inputs.empty() ? "" : o.inputs[0], out, threads, o.threads, terminal);
+    if (o.inputs.size() <= 1 || o.merge) {
+        const std::string input = o.inputs.empty() ? "" : o.inputs[0];
+        for (const std::string &each : o.inputs) check_readable(each);
+        InputOutputs out = register_outputs(folders, outputs, o, names[0]);
+        std::vector<InputStats> stats(1);
+        draw_input(o, input, out, threads, o.threads, terminal, stats[0]);
+        if (o.merge) {
+            stats[0].input.clear();
+            for (const std::string &each : o.inputs)
+                stats[0].input += (stats[0].input.empty() ? "" : " + ") + as_named(each, stdin_path);
+        }
+        stats[0].input = as_named(stats[0].input, stdin_path);
         outputs.commit();
+        folders.keep();
+        report_stats(o, stats);
         return 0;
     }
 
@@ -371,10 +571,12 @@ int run(int argc, char **argv) {
     // the outputs of the inputs that succeeded put in place together.
     const int n = static_cast<int>(o.inputs.size());
     std::vector<InputOutputs> out(n);
+    std::vector<InputStats> stats(n);
     JobResults results(n);
     for (int i = 0; i < n; ++i) {
         try {
-            out[i] = register_outputs(outputs, o, names[i]);
+            check_readable(o.inputs[i]);
+            out[i] = register_outputs(folders, outputs, o, names[i]);
         } catch (const input_error &) {
             results[i] = std::current_exception();
         }
@@ -384,7 +586,7 @@ int run(int argc, char **argv) {
     JobResults drawn = run_jobs(
         threads, n,
         [&](int, int i) {
-            if (!results[i]) draw_input(o, o.inputs[i], out[i], 1, picture_threads, false);
+            if (!results[i]) draw_input(o, o.inputs[i], out[i], 1, picture_threads, false, stats[i]);
         },
         false, [&](int done) { progress.done(done); });
     int failed = 0;
@@ -392,12 +594,18 @@ int run(int argc, char **argv) {
         if (!results[i]) results[i] = drawn[i];
         if (!results[i]) continue;
         ++failed;
+        stats[i].input = as_named(o.inputs[i], stdin_path);
+        stats[i].error = as_named(reason(results[i], o.inputs[i]), stdin_path);
         for (OutputFile *f : out[i].frames) outputs.drop(*f);
         if (out[i].saved) outputs.drop(*out[i].saved);
-        std::fprintf(stderr, "vivavoru61-render: %s\n", reason(results[i], o.inputs[i]).c_str());
+        std::fprintf(stderr, "vivavoru61-render: %s\n", stats[i].error.c_str());
     }
     outputs.commit();
+    if (failed < n) folders.keep();
     if (failed) std::fprintf(stderr, "vivavoru61-render: %d of %d inputs failed\n", failed, n);
+    for (int i = 0; i < n; ++i)
+        if (stats[i].error.empty()) stats[i].input = as_named(stats[i].input, stdin_path);
+    report_stats(o, stats);
     return failed ? exit_input_error : 0;
 }
 
@@ -412,13 +620,13 @@ int main(int argc, char **argv) {
         std::fprintf(stderr, "vivavoru61-render: %s\n", e.what());
         return exit_usage_error;
     } catch (const input_error &e) {
-        std::fprintf(stderr, "vivavoru61-render: %s\n", e.what());
+        std::fprintf(stderr, "vivavoru61-render: %s\n", as_named(e.what(), stdin_path).c_str());
         return exit_input_error;
     } catch (const std::bad_alloc &) {
         std::fprintf(stderr, "vivavoru61-render: not enough memory\n");
         return exit_input_error;
     } catch (const std::exception &e) {
-        std::fprintf(stderr, "vivavoru61-render: %s\n", e.what());
+        std::fprintf(stderr, "vivavoru61-render: %s\n", as_named(e.what(), stdin_path).c_str());
         return exit_input_error;
     }
 }

@@ -5,24 +5,20 @@
 
 #include <cstring>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "errors.h"
+#include "file_colours.h"
 #include "ramp.h"
+#include "up_axis.h"
 #include "vivavoru61_frame.h"
 
 namespace render {
 
-bool z_up_by_format(const std::string &path) {
-    for (const char *ext : {".stl", ".3mf", ".amf"}) {
-        size_t n = std::strlen(ext);
-        if (path.size() > n && strcasecmp(path.c_str() + path.size() - n, ext) == 0) return true;
-    }
-    return false;
-}
-
 bool fill_display_list(displist *dl, const ImportedMesh &mesh, int32_t radius, bool z_up,
-                       float crease_degrees, const std::string &path) {
+                       float crease_degrees, const std::string &path,
+                       const std::vector<int32_t> &values) {
     const size_t vertices = mesh.vertex_count();
     const size_t triangles = mesh.triangles.size() / 3, lines = mesh.lines.size() / 2;
     if (vertices == 0 || triangles + lines == 0)
@@ -46,10 +42,17 @@ bool fill_display_list(displist *dl, const ImportedMesh &mesh, int32_t radius, b
     m.corners = 3;
     m.faces = lines ? with_lines.data() : mesh.triangles.data();
     m.face_count = static_cast<int32_t>(triangles + lines);
+    // The faces' colours: material_count + k for colour k, else the model's.
+    std::vector<int32_t> value1;
+    if (values.size() == triangles + lines) {
+        value1.reserve(values.size());
+        for (int32_t v : values) value1.push_back(v >= 0 ? material_count + v : material_model);
+        m.face_values = value1.data();
+    }
     m.flags = z_up ? VVF_MESH_Z_UP : 0;
     m.crease_degrees = crease_degrees;
     m.radius = radius;
-    static_assert(material_model == 0, "meshes are drawn in material 0, the faces' value");
+    static_assert(material_model == 0, "faces without a colour are drawn in material 0");
     vvf_mesh_info info;
     if (vvf_mesh_load(dl, &m, &info) >= 0) return info.closed != 0;
     switch (info.error) {
@@ -63,9 +66,59 @@ bool fill_display_list(displist *dl, const ImportedMesh &mesh, int32_t radius, b
     }
 }
 
-bool import_mesh(displist *dl, const std::string &path, int32_t radius, bool z_up,
-                 const ImportLimits &limits, float crease_degrees) {
-    return fill_display_list(dl, import_in_child(path, limits), radius, z_up, crease_degrees, path);
+ImportNotes import_meshes(displist *dl, const std::vector<std::string> &paths, int32_t radius,
+                          std::optional<uint32_t> up, bool colours,
+                          const std::vector<uint32_t> &part_colours, const ImportLimits &limits,
+                          float crease_degrees) {
+    ImportedMesh all;
+    ImportNotes notes;
+    // fill_display_list takes the values of all triangles, then of all lines.
+    std::vector<int32_t> triangle_values, line_values;
+    std::unordered_map<uint32_t, int32_t> index;  // colour -> its place in notes.colours
+    auto value_of = [&](uint32_t rgb) {
+        if (rgb == no_colour) return -1;
+        auto [at, added] = index.try_emplace(rgb, int32_t(notes.colours.size()));
+        if (added) notes.colours.push_back(rgb);
+        return at->second;
+    };
+    for (size_t i = 0; i < paths.size(); ++i) {
+        ImportedMesh mesh = import_in_child(paths[i], limits);
+        const uint32_t mesh_up = choose_up(up, paths[i], mesh.up);
+        if (i == 0) notes.up = mesh_up;
+        turn_to_z_up(mesh.positions, mesh_up);
+        const FaceColours own = colours ? face_colours(mesh) : FaceColours{};
+        const uint32_t part =
+            part_colours.empty() ? no_colour : part_colours[i % part_colours.size()];
+        const size_t triangles = mesh.triangles.size() / 3, faces = triangles + mesh.lines.size() / 2;
+        for (size_t f = 0; f < faces; ++f) {
+            const int32_t v = own.values.size() == faces ? own.values[f] : -1;
+            (f < triangles ? triangle_values : line_values)
+                .push_back(value_of(v >= 0 ? own.colours[size_t(v)] : part));
+        }
+        const size_t base = all.vertex_count();
+        if (mesh.vertex_count() > wire_largest_count - base)
+            throw input_error(paths[i], "the merged meshes have too many vertices");
+        all.positions.insert(all.positions.end(), mesh.positions.begin(), mesh.positions.end());
+        for (uint32_t v : mesh.triangles) all.triangles.push_back(uint32_t(base) + v);
+        for (uint32_t v : mesh.lines) all.lines.push_back(uint32_t(base) + v);
+    }
+    triangle_values.insert(triangle_values.end(), line_values.begin(), line_values.end());
+    notes.closed = fill_display_list(dl, all, radius, true, crease_degrees,
+                                     paths.empty() ? "" : paths[0], triangle_values);
+    return notes;
+}
+
+ImportNotes import_mesh(displist *dl, const std::string &path, int32_t radius,
+                        std::optional<uint32_t> up, bool colours, const ImportLimits &limits,
+                        float crease_degrees) {
+    ImportedMesh mesh = import_in_child(path, limits);
+    ImportNotes notes;
+    notes.up = choose_up(up, path, mesh.up);
+    turn_to_z_up(mesh.positions, notes.up);
+    const FaceColours faces = colours ? face_colours(mesh) : FaceColours{};
+    notes.closed = fill_display_list(dl, mesh, radius, true, crease_degrees, path, faces.values);
+    notes.colours = faces.colours;
+    return notes;
 }
 
 }  // namespace render

@@ -63,11 +63,29 @@ std::vector<uint32_t> parse_ramp(const std::string &text) {
 
 std::vector<uint32_t> default_model_ramp() { return parse_ramp("clay"); }
 
-Palette::Palette(const std::vector<uint32_t> &model_ramp)
-    : colours_(material_count * shades_per_material) {
-    for (int32_t m = 0; m < material_count; ++m) {
+std::vector<uint32_t> colour_ramp(uint32_t c) {
+    auto scaled = [&](int num, int den, uint32_t towards) {
+        uint32_t out = 0;
+        for (int shift = 0; shift <= 16; shift += 8) {
+            const int32_t a = c >> shift & 0xff, b = towards >> shift & 0xff;
+            out |= uint32_t(a + (b - a) * num / den) << shift;
+        }
+        return out;
+    };
+    return {scaled(4, 5, 0), c, scaled(1, 2, 0xffffff)};
+}
+
+Palette::Palette(const std::vector<uint32_t> &model_ramp, const std::vector<uint32_t> &file_colours)
+    : materials_(material_count + int32_t(file_colours.size())),
+      colours_(size_t(materials_) * shades_per_material) {
+    for (int32_t m = 0; m < materials_; ++m) {
         ranges_.push_back(first(m));
         ranges_.push_back(count());
+    }
+    for (size_t k = 0; k < file_colours.size(); ++k)
+        fill_ramp(&colours_[(material_count + k) * shades_per_material], shades_per_material,
+                  colour_ramp(file_colours[k]));
+    for (int32_t m = 0; m < material_count; ++m) {
         const auto &stops = m != material_model ? material_ramps[m]
                             : model_ramp.empty() ? default_model_ramp()
                                                  : model_ramp;
@@ -91,7 +109,7 @@ vvf_style Palette::style() const {
     s.shade_first = first(material_model);
     s.shade_count = count();
     s.ranges = ranges_.data();
-    s.range_count = material_count;
+    s.range_count = materials_;
     return s;
 }
 

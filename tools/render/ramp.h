@@ -38,13 +38,20 @@ std::vector<uint32_t> parse_ramp(const std::string &text);
 // The stops of material 0 without --ramp: clay.
 std::vector<uint32_t> default_model_ramp();
 
+// The shades of one colour, dark to light: a fifth of it in the shadow, the
+// colour itself half lit, halfway to white in full light.
+std::vector<uint32_t> colour_ramp(uint32_t colour);
+
 class Palette {
 public:
     // model_ramp: the stops of material 0, dark to light; empty: the default.
-    explicit Palette(const std::vector<uint32_t> &model_ramp);
+    // file_colours: the colours of values material_count and on, each its
+    // colour_ramp.
+    explicit Palette(const std::vector<uint32_t> &model_ramp,
+                     const std::vector<uint32_t> &file_colours = {});
 
     // The shade range of a plate or vector of host value value1.
-    static int32_t first(int32_t value1) { return material_of(value1) * shades_per_material; }
+    int32_t first(int32_t value1) const { return material_of(value1) * shades_per_material; }
     static int32_t count() { return shades_per_material; }
 
     // The colour of a plate with the shade the library gave it.  With
@@ -60,9 +67,10 @@ public:
     vvf_style style() const;
 
 private:
-    static int32_t material_of(int32_t value1) {
-        return value1 >= 0 && value1 < material_count ? value1 : material_model;
+    int32_t material_of(int32_t value1) const {
+        return value1 >= 0 && value1 < materials_ ? value1 : material_model;
     }
+    int32_t materials_;
     std::vector<uint32_t> colours_;
     std::vector<int32_t> ranges_;  // (first, count) per material
 };

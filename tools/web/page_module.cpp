@@ -78,7 +78,7 @@ render::Options options_of(const Settings &s) {
     o.aa = s.aa;
     o.background = s.background;
     o.transparent = s.transparent;
-    if (s.edges) o.edges = render::default_edge_colour;
+    o.edges = s.edges;
     return o;
 }
 

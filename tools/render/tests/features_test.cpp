@@ -3,6 +3,9 @@
 // anti-aliasing, batches, thumbnails, the up axis, turntables as GIFs and on
 // threads, PNG levels.
 #include <gif_lib.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 
 #include <array>
 #include <cmath>
@@ -10,6 +13,7 @@
 #include <cstring>
 #include <map>
 #include <set>
+#include <sstream>
 
 #include "image.h"
 #include "tool_run.h"
@@ -198,7 +202,7 @@ TEST_F(Features, EdgesOutlineCreasesInBothPaths) {
             return std::count(im.pixels.begin(), im.pixels.end(), 0xff00ffu);
         };
         std::string args = std::string("bracket.stl -s 240x160 --aa 1 ") + path;
-        Image with = render(args + " --edges ff00ff");
+        Image with = render(args + " --edges --edge-color ff00ff");
         EXPECT_EQ(magenta(render(args)), 0);
         // The outline of the L and its creases; not the diagonals of the faces.
         EXPECT_GT(magenta(with), 500);
@@ -261,6 +265,104 @@ TEST_F(Features, AntiAliasingChangesOnlyPixelsNearEdges) {
     }
 }
 
+TEST_F(Features, NamedViewsAndAPlacedCameraLookAlongTheModelsAxes) {
+    // The bracket spans 80 in x, 30 in y and 24 in z (up): each view shows
+    // two of them.
+    struct Case {
+        const char *view;
+        double across, up;
+    };
+    const Case cases[] = {{"front", 80, 24}, {"back", 80, 24}, {"left", 30, 24},
+                          {"right", 30, 24}, {"top", 80, 30},  {"bottom", 80, 30}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.view);
+        Box b = covered(render(std::string("bracket.stl -s 240x240 --aa 1 --view ") + c.view));
+        EXPECT_NEAR(double(b.width()) / b.height(), c.across / c.up, 0.1 * c.across / c.up)
+            << b.width() << "x" << b.height();
+    }
+    // A camera straight above the centre (40, 15, 12) is the top view.
+    Image top = render("bracket.stl -s 120x90 --view top --no-fit", "top.png");
+    EXPECT_EQ(differing_pixels(render("bracket.stl -s 120x90 --camera-position 40,15,100",
+                                      "above.png"), top), 0);
+    // Above the bar's end, looking down at it: the end stands in the middle.
+    Box end = covered(render("bracket.stl -s 120x90 --camera-position 0,15,100 --look-at 0,15,12"));
+    EXPECT_NEAR(end.left, 60, 2);
+    EXPECT_GT(end.width(), 40);
+    EXPECT_EQ(run("bracket.stl --camera-position 1,2 -o x.png").status, 2);
+    EXPECT_EQ(run("bracket.stl --look-at 1,2,3 -o x.png").status, 2);
+    EXPECT_EQ(run("bracket.stl --camera-position 1,2,3 -r 10 -o x.png").status, 2);
+}
+
+TEST_F(Features, FileColoursShadeTheirPlatesUnlessAColourIsGiven) {
+    // Two squares side by side facing the camera (-y): the left one's
+    // vertices red, the right one's blue (PLY), or each its material's
+    // colour (OBJ with MTL).
+    spill(file("two.ply"),
+          "ply\nformat ascii 1.0\nelement vertex 8\nproperty float x\nproperty float y\n"
+          "property float z\nproperty uchar red\nproperty uchar green\nproperty uchar blue\n"
+          "element face 2\nproperty list uchar int vertex_indices\nend_header\n"
+          "0 0 0 255 0 0\n1 0 0 255 0 0\n1 0 1 255 0 0\n0 0 1 255 0 0\n"
+          "2 0 0 0 0 255\n3 0 0 0 0 255\n3 0 1 0 0 255\n2 0 1 0 0 255\n"
+          "4 0 1 2 3\n4 4 5 6 7\n");
+    spill(file("two.mtl"), "newmtl red\nKd 1 0 0\nnewmtl blue\nKd 0 0 1\n");
+    spill(file("two.obj"),
+          "mtllib two.mtl\nv 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\nv 2 0 0\nv 3 0 0\nv 3 1 0\n"
+          "v 2 1 0\nusemtl red\nf 1 2 3 4\nusemtl blue\nf 5 6 7 8\n");
+    auto hues = [](const Image &im) {
+        int red = 0, blue = 0;
+        for (uint32_t p : im.pixels) {
+            const int r = p >> 16 & 0xff, b = p & 0xff;
+            red += r > 40 && r > 3 * b, blue += b > 40 && b > 3 * r;
+        }
+        return std::pair{red, blue};
+    };
+    for (const char *mesh : {"two.ply --up +Z", "two.obj"}) {
+        SCOPED_TRACE(mesh);
+        const std::string args = std::string(mesh) + " -s 120x60 -r 0 -e 0 --background 000000";
+        auto [red, blue] = hues(render(args));
+        EXPECT_GT(red, 500);
+        EXPECT_GT(blue, 500);
+        auto [red2, blue2] = hues(render(args + " --color 00ff00"));
+        EXPECT_EQ(red2 + blue2, 0);
+    }
+}
+
+TEST_F(Features, StandardInputAndMergedAssemblies) {
+    // A mesh through a pipe draws as the file does.
+    Image piped = render("- --format stl -s 96x64 < bracket.stl", "piped.png");
+    EXPECT_EQ(differing_pixels(piped, render("bracket.stl -s 96x64", "file.png")), 0);
+    struct Case {
+        const char *args;
+        int status;
+        const char *message;
+    };
+    const Case cases[] = {
+        {"- < bracket.stl", 2, "standard input (-) needs --format stl|obj|ply|off"},
+        {"- - --format stl < bracket.stl", 2, "standard input (-) is one input, not 2"},
+        {"bracket.stl --format stl", 2, "--format names the format of standard input (-)"},
+        {"- --format stl < /dev/null", 1, "-: the file is empty"},
+        {"--merge bracket.stl", 2, "--merge draws several inputs together, not 1"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.args);
+        Outcome r = run(std::string(c.args) + " -o x.png");
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_EQ(r.err, std::string("vivavoru61-render: ") + c.message + "\n");
+    }
+    EXPECT_TRUE(listing("") == (std::vector<std::string>{"bracket.stl", "file.png", "piped.png"}));
+
+    // Two parts 100 apart in their common frame, each in a colour of its own.
+    Mesh far;
+    far.box({100, 0, 0}, {110, 30, 24});
+    spill(file("far.stl"), far.stl());
+    Image both = render("--merge bracket.stl far.stl -s 200x100 -r 0 -e 0 --aa 1", "both.png");
+    Image alone = render("bracket.stl -s 200x100 -r 0 -e 0 --aa 1", "alone.png");
+    int blue = 0;
+    for (uint32_t p : both.pixels) blue += int(p & 0xff) > int(p >> 16 & 0xff) + 40;
+    EXPECT_GT(blue, 100);  // the second part's colour
+    EXPECT_LT(covered(both).height(), covered(alone).height());  // both fit: 110 wide, not 80
+}
+
 TEST_F(Features, UpAxisFollowsTheFormat) {
     Mesh tower;
     tower.box({0, 0, 0}, {10, 10, 60});  // tall along z
@@ -270,13 +372,24 @@ TEST_F(Features, UpAxisFollowsTheFormat) {
         const char *args;
         bool upright;
     };
+    // OpenGEX states its up axis in a metric, z when it does not.
+    const std::string ogex =
+        "GeometryNode {ObjectRef {ref {$mesh}}}\n"
+        "GeometryObject $mesh {Mesh (primitive = \"triangles\") {\n"
+        "VertexArray (attrib = \"position\") {float[3] {{0,0,0},{10,0,0},{10,10,0},{0,10,0},"
+        "{0,0,60},{10,0,60},{10,10,60},{0,10,60}}}\n"
+        "IndexArray {unsigned_int32[3] {{0,1,5},{0,5,4},{1,2,6},{1,6,5},{2,3,7},{2,7,6},{3,0,4},"
+        "{3,4,7}}}}}\n";
+    spill(file("tower.ogex"), ogex);
+    spill(file("lying.ogex"), "Metric (key = \"up\") {string {\"y\"}}\n" + ogex);
     const Case cases[] = {
-        {"tower.stl", true},        {"tower.stl --y-up", false}, {"tower.obj", false},
-        {"tower.obj --z-up", true}, {"tower.stl --z-up", true},
+        {"tower.stl", true},          {"tower.stl --up +Y", false}, {"tower.obj", false},
+        {"tower.obj --up +Z", true},  {"tower.obj --up -Z", true},  {"tower.obj --up +X", false},
+        {"tower.stl --up -y", false}, {"tower.ogex", true},         {"lying.ogex", false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.args);
-        Box b = covered(render(std::string(c.args) + " -s 200x200 -e 0 -r 90 --aa 1"));
+        Box b = covered(render(std::string(c.args) + " -s 200x200 -e 0 -r 90 --aa 1 --no-fit"));
         EXPECT_EQ(b.height() > 2 * b.width(), c.upright) << b.width() << "x" << b.height();
         EXPECT_EQ(b.width() > 2 * b.height(), !c.upright) << b.width() << "x" << b.height();
     }
@@ -315,13 +428,32 @@ TEST_F(Features, BatchDrawsEveryGoodInputAsASingleRunWould) {
         fs::copy_file(file("bracket.stl"), file(name));
     Outcome stats = run("c0.stl c1.stl c2.stl c3.stl c4.stl c5.stl -s 32x32 -o 'st_{name}.png' --stats --jobs 6");
     ASSERT_EQ(stats.status, 0) << stats.err;
-    auto count = [](const std::string &text, const std::string &what) {
-        size_t n = 0;
-        for (auto at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
-        return n;
-    };
-    EXPECT_EQ(count(stats.out, " objects, read in "), 6u) << stats.out;
-    EXPECT_EQ(count(stats.out, "frame 0: "), 6u) << stats.out;
+    // Each input's lines name it and come together, in the inputs' order.
+    std::string expected_names;
+    for (const char *name : {"c0", "c1", "c2", "c3", "c4", "c5"})
+        for (const char *what : {".stl: ", ".stl frame 0: "}) expected_names.append(name).append(what);
+    std::string names;
+    std::istringstream lines(stats.out);
+    for (std::string line; std::getline(lines, line);) {
+        const auto colon = line.find(": ");
+        names += colon == std::string::npos ? line : line.substr(0, colon + 2);
+    }
+    EXPECT_EQ(names, expected_names) << stats.out;
+
+    // A folder that is missing is made, one level deep, and taken away when
+    // nothing is written into it; an empty input is reported as that, not
+    // as the folder it would be written to.
+    spill(file("empty.stl"), "");
+    Outcome made = run("bracket.stl tower.obj -s 32x32 -o shots/");
+    EXPECT_EQ(made.status, 0) << made.err;
+    EXPECT_EQ(listing("shots"), (std::vector<std::string>{"bracket.png", "tower.png"}));
+    Outcome none = run("empty.stl missing.stl -s 32x32 -o unmade/");
+    EXPECT_EQ(none.status, 1);
+    EXPECT_NE(none.err.find("vivavoru61-render: empty.stl: the file is empty\n"), std::string::npos)
+        << none.err;
+    EXPECT_FALSE(fs::exists(file("unmade")));
+    EXPECT_EQ(run("bracket.stl tower.obj -o two/levels/").status, 1);
+    EXPECT_FALSE(fs::exists(file("two")));
 
     // Scene files keep their sizes: threads whose z-buffers differ in size.
     for (const char *size : {"40x30", "400x300", "123x45", "300x30"})
@@ -426,6 +558,62 @@ TEST_F(Features, AnimatedGifHoldsTheFramesOfTheTurntable) {
     EXPECT_EQ(run("bracket.stl -o one.gif").status, 2);  // a GIF needs frames
 }
 
+TEST_F(Features, JpegFramesAndWebpTurntablesAreThePngFrames) {
+    ASSERT_EQ(run("bracket.stl --frames 3 -s 80x60 --jobs 2 -o f.png").status, 0);
+    ASSERT_EQ(run("bracket.stl --frames 3 -s 80x60 --jobs 2 -o f.jpg --jpeg-quality 95").status, 0);
+    Outcome r = run("bracket.stl --frames 3 -s 80x60 --jobs 2 -o spin.webp --delay 70");
+    ASSERT_EQ(r.status, 0) << r.err;
+    const Animation webp = read_webp(file("spin.webp").string());
+    ASSERT_EQ(webp.frames.size(), 3u);
+    EXPECT_EQ(webp.loops, 0u);  // forever
+    for (int f = 0; f < 3; ++f) {
+        SCOPED_TRACE(f);
+        char name[32];
+        std::snprintf(name, sizeof name, "f_%04d", f);
+        const Image png = read_png(file(std::string(name) + ".png"));
+        EXPECT_EQ(differing_pixels(webp.frames[f], png), 0);  // lossless
+        EXPECT_EQ(webp.times[f], 70 * (f + 1));
+        const Image jpeg = read_jpeg(file(std::string(name) + ".jpg").string());
+        ASSERT_EQ(jpeg.width, 80);
+        ASSERT_EQ(jpeg.height, 60);
+        double error = 0;
+        for (size_t i = 0; i < png.pixels.size(); ++i)
+            for (int s = 0; s < 24; s += 8)
+                error += std::abs(int(png.pixels[i] >> s & 0xff) - int(jpeg.pixels[i] >> s & 0xff));
+        EXPECT_LT(error / (3 * png.pixels.size()), 4.0);
+    }
+    EXPECT_EQ(run("bracket.stl --transparent -o t.jpg").status, 2);  // JPEG has no alpha
+}
+
+// The peak resident memory of one run of the tool, in bytes.
+int64_t peak_memory(const std::vector<std::string> &args) {
+    std::vector<char *> argv{const_cast<char *>(VV_RENDER_TOOL)};
+    for (const std::string &a : args) argv.push_back(const_cast<char *>(a.c_str()));
+    argv.push_back(nullptr);
+    pid_t pid;
+    if (posix_spawn(&pid, VV_RENDER_TOOL, nullptr, nullptr, argv.data(), environ) != 0) return -1;
+    int status = 0;
+    struct rusage use {};
+    if (wait4(pid, &status, 0, &use) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return -1;
+    return int64_t(use.ru_maxrss) * 1024;
+}
+
+TEST_F(Features, GifTurntableHoldsAFewFramesNotAll) {
+    // Each frame is written once it is drawn and quantised, so 48 frames
+    // take about what 4 do; held until the end, as they once were, 48
+    // frames of 512 x 512 took their 48 MiB of pixels more.
+    auto peak = [&](int frames) {
+        return peak_memory({file("bracket.stl").string(), "-s", "512x512", "--jobs", "1",
+                            "--frames", std::to_string(frames), "-o", file("m.gif").string()});
+    };
+    const int64_t few = peak(4), many = peak(48);
+    ASSERT_GT(few, 0);
+    ASSERT_GT(many, 0);
+    EXPECT_LT(many - few, int64_t{48} * 512 * 512 * 4 / 4) << few << " " << many;
+    EXPECT_EQ(read_gif(file("m.gif")).frames.size(), 48u);
+}
+
 TEST_F(Features, ThumbnailIsSquareFittedAndTransparent) {
     Image t = render("--thumbnail 128 bracket.stl", "t.png");
     ASSERT_EQ(t.width, 128);
@@ -434,12 +622,24 @@ TEST_F(Features, ThumbnailIsSquareFittedAndTransparent) {
     for (auto [x, y] : {std::pair{0, 0}, {127, 0}, {0, 127}, {127, 127}}) EXPECT_EQ(t.alpha_at(x, y), 0);
     Box b = covered(t);
     EXPECT_GE(std::max(b.width(), b.height()), 110);
+    // A background asked for is drawn; a size is refused, not ignored.
+    Image on_red = render("--thumbnail 64 --background ff0000 bracket.stl", "red.png");
+    EXPECT_EQ(on_red.width, 64);
+    EXPECT_FALSE(on_red.has_alpha);
+    EXPECT_EQ(on_red.at(0, 0), 0xff0000u);
+    Outcome sized = run("--thumbnail 64 -s 32x32 bracket.stl -o s.png");
+    EXPECT_EQ(sized.status, 2);
+    EXPECT_EQ(sized.err, "vivavoru61-render: --thumbnail 64 sets the size; -s does not apply\n");
 }
 
-// The installed thumbnailer entry, run the way a file manager runs it: each
-// field code replaced by the quoted name, the line then split by the shell.
-TEST_F(Features, ThumbnailerEntryRunsOnAwkwardNames) {
-    std::string entry = slurp(VV_RENDER_THUMBNAILER);
+// The thumbnailer entry of an install to a prefix of its own, run the way a
+// file manager runs it: each field code replaced by the quoted name, the line
+// then split by the shell.  Its command is the one that install put there,
+// not one under the prefix the build was configured with.
+TEST_F(Features, InstalledThumbnailerEntryRunsOnAwkwardNames) {
+    const fs::path prefix = file("prefix");
+    ASSERT_EQ(shell("cmake --install '" VV_BUILD_DIR "' --prefix '" + prefix.string() + "'").status, 0);
+    std::string entry = slurp(prefix / "share/thumbnailers/vivavoru61-render.thumbnailer");
     ASSERT_NE(entry.find("[Thumbnailer Entry]\n"), std::string::npos);
     for (const char *type : {"model/stl;", "model/obj;", "application/x-tgif;", "model/3mf;",
                              "model/x-ply;", "model/x-off;"})
@@ -448,9 +648,8 @@ TEST_F(Features, ThumbnailerEntryRunsOnAwkwardNames) {
     ASSERT_NE(exec_at, std::string::npos);
     std::string exec = entry.substr(exec_at + 6, entry.find('\n', exec_at + 6) - exec_at - 6);
     const std::string program = exec.substr(0, exec.find(' '));
-    EXPECT_EQ(fs::path(program).filename(), "vivavoru61-render");
-    EXPECT_TRUE(fs::path(program).is_absolute());
-    exec = "'" VV_RENDER_TOOL "'" + exec.substr(program.size());  // the build's copy
+    EXPECT_EQ(program, (prefix / "bin/vivavoru61-render").string());
+    EXPECT_NE(entry.find("\nTryExec=" + program + "\n"), std::string::npos);
 
     fs::create_directory(file("thumb dir"));
     fs::copy_file(file("bracket.stl"), file("my br\xc3\xa4" "cket \xe2\x9c\x93 it's.stl"));

@@ -1,6 +1,13 @@
 // SPDX-License-Identifier: MIT
 #include "image.h"
 
+#include <jpeglib.h>
+#include <webp/demux.h>
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+
 #include <png.h>
 
 #include <cmath>
@@ -92,4 +99,65 @@ double mean_neighbour_step(const Image &image, uint32_t background) {
         }
     }
     return pairs ? sum / double(pairs) : 0.0;
+}
+
+Image read_jpeg(const std::string &path) {
+    Image image;
+    FILE *file = std::fopen(path.c_str(), "rb");
+    if (!file) return image;
+    jpeg_decompress_struct jpeg{};
+    jpeg_error_mgr errors{};
+    jpeg.err = jpeg_std_error(&errors);  // a broken file ends the test run, which is fine here
+    jpeg_create_decompress(&jpeg);
+    jpeg_stdio_src(&jpeg, file);
+    jpeg_read_header(&jpeg, TRUE);
+    jpeg.out_color_space = JCS_RGB;
+    jpeg_start_decompress(&jpeg);
+    image.width = int32_t(jpeg.output_width);
+    image.height = int32_t(jpeg.output_height);
+    std::vector<unsigned char> row(size_t(image.width) * 3);
+    while (jpeg.output_scanline < jpeg.output_height) {
+        JSAMPROW rows[1] = {row.data()};
+        jpeg_read_scanlines(&jpeg, rows, 1);
+        for (int32_t x = 0; x < image.width; ++x)
+            image.pixels.push_back(uint32_t(row[3 * x]) << 16 | uint32_t(row[3 * x + 1]) << 8 |
+                                   row[3 * x + 2]);
+    }
+    jpeg_finish_decompress(&jpeg);
+    jpeg_destroy_decompress(&jpeg);
+    std::fclose(file);
+    image.alpha.assign(image.pixels.size(), 255);
+    return image;
+}
+
+Animation read_webp(const std::string &path) {
+    Animation a;
+    std::ifstream in(path, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    WebPData data{reinterpret_cast<const uint8_t *>(bytes.data()), bytes.size()};
+    WebPAnimDecoderOptions options;
+    if (!WebPAnimDecoderOptionsInit(&options)) return a;
+    options.color_mode = MODE_RGBA;
+    WebPAnimDecoder *decoder = WebPAnimDecoderNew(&data, &options);
+    if (!decoder) return a;
+    WebPAnimInfo info;
+    WebPAnimDecoderGetInfo(decoder, &info);
+    a.loops = info.loop_count;
+    uint8_t *rgba;
+    int time;
+    while (WebPAnimDecoderHasMoreFrames(decoder) && WebPAnimDecoderGetNext(decoder, &rgba, &time)) {
+        Image f;
+        f.width = int32_t(info.canvas_width);
+        f.height = int32_t(info.canvas_height);
+        f.has_alpha = true;
+        for (size_t i = 0; i < size_t(f.width) * f.height; ++i) {
+            const uint8_t *p = rgba + 4 * i;
+            f.pixels.push_back(uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2]);
+            f.alpha.push_back(p[3]);
+        }
+        a.frames.push_back(std::move(f));
+        a.times.push_back(time);
+    }
+    WebPAnimDecoderDelete(decoder);
+    return a;
 }

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// PNG images read back for the renderer's tests.
+// PNG, JPEG and WebP images read back for the renderer's tests.
 #pragma once
 
 #include <cstdint>
@@ -17,6 +17,18 @@ struct Image {
 
 // The image, or an empty one (width 0) when the file is no readable PNG.
 Image read_png(const std::string &path);
+
+// The image of a JPEG file, or an empty one.
+Image read_jpeg(const std::string &path);
+
+// Every frame of an animated WebP file (empty when it is none), with the
+// file's loop count and each frame's time in milliseconds.
+struct Animation {
+    std::vector<Image> frames;
+    std::vector<int> times;
+    uint32_t loops = 1;
+};
+Animation read_webp(const std::string &path);
 
 // Writes the image as a PNG (RGBA when it has alpha); false on failure.
 bool write_png(const std::string &path, const Image &image);

@@ -68,7 +68,7 @@ TEST(RenderOptions, ValuesAreStoredAsGiven) {
     EXPECT_TRUE(*o.device_context);
     EXPECT_EQ(o.frames, 12);
     EXPECT_EQ(o.save, "s.vvs");
-    EXPECT_TRUE(o.stats);
+    EXPECT_EQ(o.stats, render::StatsFormat::text);
     EXPECT_EQ(o.max_memory, int64_t{3} << 30);
 }
 
@@ -79,9 +79,10 @@ TEST(RenderOptions, RefusalsNameTheOptionAndTheRange) {
     };
     const Case cases[] = {
         {{"--size", "15x600"}, "--size 15x600: must be 16..8192x16..8192"},
-        {{"--size", "800"}, "--size 800: expected two numbers separated by 'x'"},
-        {{"-s", "100x100x3"}, "--size 100x100x3: expected two numbers separated by 'x'"},
-        {{"-s", "100xq"}, "--size 100xq: not a whole number"},
+        {{"--size", "800"}, "--size 800: expected two whole numbers separated by 'x'"},
+        {{"-s", "100x100x3"}, "--size 100x100x3: expected two whole numbers separated by 'x'"},
+        {{"--pan", "1,2,3"}, "--pan 1,2,3: expected two whole numbers separated by ','"},
+        {{"-s", "100xq"}, "--size 100xq: expected two whole numbers separated by 'x'"},
         {{"--import-timeout", "0"}, "--import-timeout 0: must be 1..3600"},
         {{"--rotate", "361"}, "--rotate 361: must be -360..360"},
         {{"--elevate", "ten"}, "--elevate ten: not a whole number"},
@@ -97,23 +98,40 @@ TEST(RenderOptions, RefusalsNameTheOptionAndTheRange) {
         {{"--colour"}, "unknown option --colour (see --help)"},
         {{"-x"}, "unknown option -x (see --help)"},
         {{"--output"}, "option --output needs a value"},
-        {{"--stats=yes"}, "option --stats takes no value"},
+        {{"--stats=yes"}, "--stats yes: expected json or text"},
         {{"a.obj", "b.obj", "--save", "s.vvs"}, "--save takes one input, not a batch of 2"},
         {{"--thumbnail", "64", "--frames", "3"}, "--thumbnail draws one picture, not --frames 3"},
-        {{"-o", "a.gif"}, "an animated GIF (a.gif) needs --frames 2 or more"},
+        {{"-o", "a.gif"}, "an animation (a.gif) needs --frames 2 or more"},
         {{"--aa", "9"}, "--aa 9: must be 1..8"},
         {{"--threads", "0"}, "--threads 0: must be 1..256"},
         {{"--crease", "0"}, "--crease 0: must be 1..180"},
         {{"--crease", "181"}, "--crease 181: must be 1..180"},
         {{"--delay", "45"}, "--delay 45: must be a multiple of 10"},
-        {{"--edges=red"}, "--edges red: expected a colour RRGGBB"},
+        {{"--edges=red"}, "option --edges takes no value"},
+        {{"--edge-color", "red"}, "--edge-color red: expected a colour RRGGBB"},
+        {{"-o", ""}, "--output '': empty file name"},
         {{"--help=colours"}, "--help colours: expected view, picture or output"},
         {{"--max-memory", "64M"}, "--max-memory 64M: must be 128M..1024G"},
         {{"--max-memory", "4096"}, "--max-memory 4096: expected a size such as 512M or 4G"},
         {{"-o", "-", "--frames", "2"}, "--frames 2: standard output takes a single image"},
-        {{"-o", "-", "--stats"}, "--stats: standard output takes the image (-o -)"},
     };
     for (const Case &c : cases) EXPECT_EQ(refusal(c.args), c.message);
+}
+
+TEST(RenderOptions, FlagsTakeNoWordAfterThemAndTheLastOfAPairWins) {
+    // --edges once took an optional colour and ate a mesh named like one.
+    Options o = parse({"--edges", "abcdef", "--fit", "--no-fit", "--dc", "--zbuffer", "-o", "a.png",
+                       "-o", "b.png", "--edge-color", "00ff00"});
+    EXPECT_TRUE(o.edges);
+    EXPECT_EQ(o.edge_colour, 0x00ff00u);
+    EXPECT_EQ(o.inputs, std::vector<std::string>{"abcdef"});
+    EXPECT_FALSE(*o.fit);
+    EXPECT_FALSE(*o.device_context);
+    EXPECT_EQ(o.output, "b.png");
+    EXPECT_EQ(parse({"--", "-o", "--edges"}).inputs, (std::vector<std::string>{"-o", "--edges"}));
+    EXPECT_EQ(parse({"--edges"}).edge_colour, 0x101418u);
+    EXPECT_EQ(parse({"--stats=json", "json"}).stats, render::StatsFormat::json);
+    EXPECT_EQ(parse({"--stats", "json"}).inputs, std::vector<std::string>{"json"});
 }
 
 TEST(RenderOptions, FramesAreNumberedBeforeTheExtension) {

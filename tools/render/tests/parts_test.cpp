@@ -158,6 +158,8 @@ TEST(Help, EveryOptionIsInAGroupOfOneScreen) {
     }
     for (const std::string &name : render::option_names())
         EXPECT_TRUE(all.find("--" + name + " ") != std::string::npos ||
+                    all.find("--" + name + ",") != std::string::npos ||
+                    all.find("--" + name + "\n") != std::string::npos ||
                     all.find("--" + name + "[") != std::string::npos)
             << name;
     EXPECT_EQ(render::usage_text("colours"), nullptr);

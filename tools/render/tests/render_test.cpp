@@ -21,6 +21,8 @@
 #include <tuple>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "image.h"
 #include "meshes.h"
 #include "run_tool.h"
@@ -191,6 +193,49 @@ TEST_F(Render, TurntableWritesNumberedFrames) {
     EXPECT_GT(differing_pixels(a, b), 0);
 }
 
+TEST_F(Render, StandardOutputTakesTheImageAndStandardErrorTheStats) {
+    // /dev/stdout on a pipe leads to a link that names no file.
+    for (const char *output : {"-", "/dev/stdout"}) {
+        SCOPED_TRACE(output);
+        Outcome r = run(std::string("-s 32x24 --stats -o ") + output + " 2>err.txt | cat");
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.out.substr(0, 4), "\x89PNG");
+        const std::string err = slurp(file("err.txt"));
+        EXPECT_NE(err.find("built-in scene frame 0: "), std::string::npos) << err;
+    }
+}
+
+TEST_F(Render, StatsAsJsonGiveEachInputItsCountsBoundsAndFrames) {
+    // A box 2 x 3 x 4 from (1, -1, 0): twelve triangles on eight corners
+    // (split where faces meet at a crease); OBJ has y up, which the bounds
+    // keep.
+    std::string box = "v 1 -1 0\nv 3 -1 0\nv 3 2 0\nv 1 2 0\nv 1 -1 4\nv 3 -1 4\nv 3 2 4\nv 1 2 4\n";
+    for (const char *f : {"1 2 3 4", "5 8 7 6", "1 5 6 2", "2 6 7 3", "3 7 8 4", "4 8 5 1"})
+        box += std::string("f ") + f + "\n";
+    spill(file("box.obj"), box);
+    Outcome r = run("box.obj missing.obj --stats=json --frames 2 -s 48x32 -o 'j_{name}.png'");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "");
+    ASSERT_NE(r.err.find("\n{"), std::string::npos) << r.err;
+    const auto doc = nlohmann::json::parse(r.err.substr(r.err.find("\n{") + 1));
+    ASSERT_EQ(doc["inputs"].size(), 2u);
+    const auto &in = doc["inputs"][0];
+    EXPECT_EQ(in["input"], "box.obj");
+    EXPECT_GE(in["points"], 8);
+    EXPECT_EQ(in["plates"], 12);
+    const double low[3] = {1, -1, 0}, size[3] = {2, 3, 4};
+    for (int k = 0; k < 3; ++k) {
+        EXPECT_NEAR(in["bounds"]["min"][k].get<double>(), low[k], 1e-3) << k;
+        EXPECT_NEAR(in["bounds"]["size"][k].get<double>(), size[k], 1e-3) << k;
+    }
+    ASSERT_EQ(in["frames"].size(), 2u);
+    EXPECT_EQ(in["frames"][1]["frame"], 1);
+    EXPECT_GT(in["frames"][0]["pixels_covered"].get<int64_t>(), 100);
+    EXPECT_GT(in["frames"][0]["ms"]["frame"].get<double>(), 0);
+    EXPECT_EQ(doc["inputs"][1]["input"], "missing.obj");
+    EXPECT_EQ(doc["inputs"][1]["error"], "missing.obj: cannot open: No such file or directory");
+}
+
 TEST_F(Render, LargeMeshRendersWithStats) {
     spill(file("sphere.obj"), icosphere_obj(72));  // 103 680 triangles
     Outcome r = run("sphere.obj -s 1024x768 --stats -o sphere.png");
@@ -254,6 +299,15 @@ TEST_F(Render, BadInputGetsOneMessageAStatusAndNoOutput) {
     ASSERT_EQ(mkfifo(file("fifo.vvs").c_str(), 0644), 0);
     spill(file("locked.obj"), "v 0 0 0\n");
     fs::permissions(file("locked.obj"), fs::perms::none);
+    const std::string facet =
+        "facet normal 0 0 1\nouter loop\nvertex 0 0 0\nvertex 1 0 0\nvertex 0 1 0\nendloop\n"
+        "endfacet\n";
+    spill(file("cut.stl"), "solid cut\n" + facet + facet.substr(0, 40));
+    spill(file("whole.stl"), "solid whole\n" + facet + "endsolid whole\n");
+    std::string binary(84 + 50, '\0');
+    binary[80] = 2;  // claims two triangles, holds one
+    spill(file("cut_binary.stl"), binary);
+    spill(file("header.stl"), std::string(60, '\1'));
 
     struct Case {
         const char *args;
@@ -267,6 +321,17 @@ TEST_F(Render, BadInputGetsOneMessageAStatusAndNoOutput) {
         {"fifo.obj", 1, "fifo.obj: cannot read: not a regular file"},  // without blocking
         {"fifo.vvs", 1, "fifo.vvs: cannot read: not a regular file"},
         {"empty.obj", 1, "empty.obj: the file is empty"},
+        {"''", 2, "an input name is empty"},  // a script's unset variable
+        {"whole.stl ''", 2, "an input name is empty"},
+        {"cut.stl", 1,
+         "cut.stl: truncated ASCII STL: it ends in line 11 after 1 complete facets, without "
+         "endsolid"},
+        {"cut_binary.stl", 1,
+         "cut_binary.stl: truncated binary STL: the header claims 2 triangles (184 bytes), the "
+         "file ends after 1 of them, at byte 134"},
+        {"header.stl", 1,
+         "header.stl: truncated binary STL: 60 bytes, too short for the 84-byte header"},
+        {"--thumbnail 64 -s 32x32", 2, "--thumbnail 64 sets the size; -s does not apply"},
         {"points.obj", 1, "points.obj: the mesh has no faces or lines to draw"},
         {"broken.off", 1, "broken.off: cannot import: "},  // then the importer's reason
         {"camera.ogex", 1, "camera.ogex: the mesh has no faces or lines to draw"},
@@ -303,17 +368,17 @@ TEST_F(Render, BadInputGetsOneMessageAStatusAndNoOutput) {
         {"five.vvs", 1,
          "five.vvs: not a scene file: object 0 is a plate of 5 corners, but records of 44 bytes "
          "hold at most 4"},
-        {"-o nowhere/x.png", 1, "nowhere/x.png: cannot write: No such file or directory"},
+        {"-o no/where/x.png", 1, "no/where/x.png: cannot write: No such file or directory"},
         {"-o sub/", 1, "sub/: cannot write: Is a directory"},
         {"-o sub", 1, "sub: cannot write: Is a directory"},
-        {"-o x.jpg", 2, "x.jpg: the file name must end in .png"},
+        {"-o x.tiff", 2, "x.tiff: the file name must end in .png"},
         {"-o q --frames 2", 2, "q_0000: the file name must end in .png"},
         {"-o /dev/null --frames 3", 2, "--frames 3: the device or FIFO /dev/null takes a single image"},
         {"-o x.png --save x.scene", 2, "x.scene: the file name must end in .vvs"},
         {"-o alias.png --save ./scene.vvs", 2, "alias.png and ./scene.vvs name the same file"},
         {"--size 10x10", 2, "--size 10x10: must be 16..8192x16..8192"},
         {"--frames 3601", 2, "--frames 3601: must be 1..3600"},
-        {"--light 30", 2, "--light 30: expected two numbers separated by ','"},
+        {"--light 30", 2, "--light 30: expected two whole numbers separated by ','"},
         {"--shiny", 2, "unknown option --shiny (see --help)"},
     };
     const std::vector<std::string> before = listing();
@@ -361,6 +426,7 @@ TEST_F(Render, OptionsWithoutEffectInTheViewGetAWarning) {
          "--view-size has no effect in a perspective view\n"
          "vivavoru61-render: warning: --pan has no effect in a perspective view"},
         {"p.vvs --view-size 900", "--view-size has no effect in a perspective view"},  // stored
+        {"--delay 50", "--delay has no effect without --frames and a .gif or .webp output"},
         {"--perspective --lens 50 --distance 3", ""},
         {"p.vvs --lens 50", ""},
         {"--pan 10,10 --view-size 900", ""},

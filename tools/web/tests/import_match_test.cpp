@@ -76,9 +76,12 @@ TEST(MeshFileMatchesTheTool, TrianglesOfTestModels) {
         ASSERT_EQ(meshfile::read_mesh(bytes.data(), bytes.size(), meshfile::format_of(name), m), "")
             << name;
 
-        const bool z_up = render::z_up_by_format(name);
+        const bool z_up = meshfile::z_up_by_name(name);
         displist *tool_dl = displist_create(nullptr), *our_dl = displist_create(nullptr);
-        const bool tool_closed = render::import_mesh(tool_dl, path, 65536, z_up, render::ImportLimits{}, 30);
+        // Without the file's colours, which the page does not read.
+        const bool tool_closed = render::import_mesh(tool_dl, path, 65536, std::nullopt, false,
+                                                     render::ImportLimits{}, 30)
+                                     .closed;
         vvf_mesh_info info;
         ASSERT_GT(meshfile::load_into(our_dl, m, z_up, 65536, 30, &info), 0) << name;
         EXPECT_EQ(our_dl->scale, tool_dl->scale) << name;
