@@ -53,6 +53,8 @@ const views = [
   { what: 'perspective, flat, edges, 3 x 3 anti-aliasing, from below', width: 400, height: 300, rotation: 200,
     elevation: -20, controls: { projection: 'perspective', shading: 'flat', edges: true, aa: '3' },
     args: ['--perspective', '--flat', '--edges', '--aa', '3'] },
+  { what: 'a PLY of vertex colours', file: '/usr/share/assimp/models/PLY/float-color.ply', width: 320, height: 240,
+    rotation: 40, elevation: 30, controls: {}, args: [] },
 ];
 
 test('a dropped mesh at a set view has the bytes of the render tool\'s PNG', async () => {
@@ -60,13 +62,13 @@ test('a dropped mesh at a set view has the bytes of the render tool\'s PNG', asy
     const defaults = { projection: 'parallel', shading: 'smooth', edges: false, aa: '2' };
     for (const [id, value] of Object.entries({ ...defaults, width: v.width, height: v.height, ...v.controls }))
       await setControl(page, id, value);
-    await drop(page, fixture);
+    await drop(page, v.file ?? fixture);
     assert.equal(await page.$eval('#message', (e) => e.hidden), true, `${v.what}: no message for a good mesh`);
     await page.evaluate((r, e) => window.vivavoru61.setView(r, e, 1), v.rotation, v.elevation);
     const ours = await canvasRgba();
 
     const png = join(work, 'tool.png');
-    execFileSync(renderTool, [fixture, '-o', png, '--size', `${v.width}x${v.height}`,
+    execFileSync(renderTool, [v.file ?? fixture, '-o', png, '--size', `${v.width}x${v.height}`,
       '--rotate', String(v.rotation), '--elevate', String(v.elevation), ...v.args], { timeout: 30000 });
     const tool = PNG.sync.read(readFileSync(png));
     assert.deepEqual([tool.width, tool.height], [v.width, v.height], v.what);

@@ -27,13 +27,17 @@ void drop_unused_vertices(Mesh &m) {
     for (uint32_t i : m.faces)
         if (i != no_index) renumber[i] = 0;
     std::vector<float> kept;
+    std::vector<uint32_t> colours;
     kept.reserve(m.positions.size());
+    const bool coloured = m.vertex_colours.size() == count;
     uint32_t next = 0;
     for (size_t v = 0; v < count; ++v) {
         if (renumber[v] == no_index) continue;
         renumber[v] = next++;
         kept.insert(kept.end(), m.positions.begin() + 3 * v, m.positions.begin() + 3 * v + 3);
+        if (coloured) colours.push_back(m.vertex_colours[v]);
     }
+    m.vertex_colours.swap(colours);
     for (uint32_t &i : m.faces)
         if (i != no_index) i = renumber[i];
     m.positions.swap(kept);
@@ -79,6 +83,7 @@ std::string check_text(const uint8_t *bytes, size_t size, const char *format) {
 std::string read_mesh(const uint8_t *bytes, size_t size, Format format, Mesh &out) {
     out.positions.clear();
     out.faces.clear();
+    out.vertex_colours.clear();
     if (format == Format::unknown)
         return "not a mesh file that can be read here (STL, OBJ, PLY or OFF, by its name)";
     if (size == 0) return "the file is empty";
@@ -97,6 +102,7 @@ std::string read_mesh(const uint8_t *bytes, size_t size, Format format, Mesh &ou
     if (!error.empty()) {
         out.positions.clear();
         out.faces.clear();
+        out.vertex_colours.clear();
         return error;
     }
     drop_unused_vertices(out);

@@ -36,6 +36,9 @@ struct Mesh {
     // lines, whose third index is 0xffffffff (VVF_NO_INDEX).  Polygons are
     // fanned from their first corner, polylines cut into segments.
     std::vector<uint32_t> faces;
+    // One colour a vertex, 0x00RRGGBB, where the file gives them (PLY's
+    // red, green and blue), else empty.
+    std::vector<uint32_t> vertex_colours;
 };
 
 // Reads the file of `size` bytes at `bytes` into `out` (emptied first) and

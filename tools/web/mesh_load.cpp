@@ -4,7 +4,8 @@
 namespace meshfile {
 
 int32_t load_into(displist *dl, const Mesh &mesh, bool z_up, int32_t radius,
-                  float crease_degrees, vvf_mesh_info *info) {
+                  float crease_degrees, vvf_mesh_info *info,
+                  const std::vector<int32_t> &face_values) {
     vvf_mesh m{};
     m.positions = mesh.positions.data();
     m.vertex_count = int32_t(mesh.positions.size() / 3);
@@ -14,6 +15,7 @@ int32_t load_into(displist *dl, const Mesh &mesh, bool z_up, int32_t radius,
     m.flags = z_up ? VVF_MESH_Z_UP : 0;
     m.crease_degrees = crease_degrees;
     m.radius = radius;
+    if (face_values.size() == mesh.faces.size() / 3) m.face_values = face_values.data();
     return vvf_mesh_load(dl, &m, info);
 }
 

@@ -21,6 +21,7 @@
 #include "demo_scene.h"
 #include "draw.h"
 #include "edges.h"
+#include "file_colours.h"
 #include "fit.h"
 #include "frame.h"
 #include "mesh_file.h"
@@ -56,6 +57,7 @@ struct Page {
     std::string mesh_name;    // empty: the built-in scene
     int32_t lens = 0;         // the lens before any fit, which each fit starts from
     Settings settings;
+    std::vector<uint32_t> file_colours;  // the colours of values material_count and on
     std::vector<uint8_t> rgba;
     std::string message;
     double frame_ms = 0;
@@ -82,6 +84,22 @@ render::Options options_of(const Settings &s) {
     return o;
 }
 
+// The colours of the mesh's faces as the tool takes them from a file
+// (file_colours.h): each face the mean of its vertices' colours.
+render::FaceColours colours_of(const meshfile::Mesh &m) {
+    if (m.vertex_colours.empty()) return {};
+    render::ImportedMesh im;
+    im.positions = m.positions;
+    im.vertex_colours = m.vertex_colours;
+    for (size_t f = 0; f + 2 < m.faces.size(); f += 3) {
+        if (m.faces[f + 2] == VVF_NO_INDEX)
+            im.lines.insert(im.lines.end(), {m.faces[f], m.faces[f + 1]});
+        else
+            im.triangles.insert(im.triangles.end(), m.faces.begin() + f, m.faces.begin() + f + 3);
+    }
+    return render::face_colours(im);
+}
+
 // The tool's build_scene and draw_input (tools/render/main.cpp) for a mesh
 // or the built-in scene: settings, the points and plates, the z-buffer at
 // the supersampled size, the palette, the outline and how the frames look.
@@ -105,14 +123,20 @@ bool build(Page &p) {
     p.lens = dl->lens;
     render::aim(dl, o, scene.bounds, render::default_rotation, render::default_elevation, true);
     scene.closed = false;
+    p.file_colours.clear();
     if (built_in) {
         render::build_demo_scene(dl, radius);
     } else {
+        const render::FaceColours colours = colours_of(p.mesh);
+        std::vector<int32_t> value1;
+        for (int32_t v : colours.values)
+            value1.push_back(v >= 0 ? render::material_count + v : render::material_model);
         vvf_mesh_info info;
         if (meshfile::load_into(dl, p.mesh, meshfile::z_up_by_name(p.mesh_name), radius,
-                                float(o.crease), &info) < 0)
+                                float(o.crease), &info, value1) < 0)
             return p.message = meshfile::load_message(info.error), false;
         scene.closed = info.closed != 0;
+        p.file_colours = colours.colours;
     }
     scene.width = dl->width;
     scene.height = dl->height;
@@ -131,7 +155,7 @@ bool build(Page &p) {
         return p.message = "not enough memory for a picture of this size", false;
     dl->zbuffer = scene.zb;
 
-    p.palette = std::make_unique<render::Palette>(draw.ramp);
+    p.palette = std::make_unique<render::Palette>(draw.ramp, p.file_colours);
     if (o.edges) p.edges = std::make_unique<render::FeatureEdges>(*dl, float(o.crease));
     render::FrameLook look;
     look.cull = draw.cull;

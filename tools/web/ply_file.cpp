@@ -4,6 +4,7 @@
 // "vertex" element gives x, y and z, the "face" element its list of
 // "vertex_indices" (or "vertex_index"); every other element and property is
 // read past.
+#include <algorithm>
 #include <cmath>
 
 #include "mesh_formats.h"
@@ -138,6 +139,19 @@ std::string read_header(TextScan &scan, Encoding &encoding, std::vector<Element>
     return "the PLY header has no \"end_header\"";
 }
 
+// A colour channel as a level from 0 to 1, as the render tool's importer
+// takes it: whole numbers over the largest of their type, reals as they are.
+float colour_level(double v, Type t) {
+    if (t.is_float) return float(v);
+    const double largest = t.bytes == 1 ? 255.0 : t.bytes == 2 ? 65535.0 : 4294967295.0;
+    return float(v) / float(largest);
+}
+
+// A level as the tool stores it: 0 .. 255, rounded, NaN as 0.
+uint32_t colour_byte(float c) {
+    return uint32_t(std::lround(std::clamp(std::isfinite(c) ? c : 0.0f, 0.0f, 1.0f) * 255));
+}
+
 // The fewest bytes a record of e takes: a claimed count of records beyond
 // what the file holds is refused before anything is reserved.
 int64_t least_bytes(const Element &e, Encoding encoding) {
@@ -167,12 +181,16 @@ std::string read_ply(const uint8_t *bytes, size_t size, Mesh &out) {
     std::vector<uint32_t> corners;
     for (const Element &e : elements) {
         const bool is_vertex = e.name == "vertex", is_face = e.name == "face";
-        int axis_of[3] = {-1, -1, -1};
+        int axis_of[3] = {-1, -1, -1}, colour_of[3] = {-1, -1, -1};
         int index_list = -1;
         for (size_t k = 0; k < e.properties.size(); ++k) {
             const Property &p = e.properties[k];
             if (is_vertex && !p.list && p.name.size() == 1 && p.name[0] >= 'x' && p.name[0] <= 'z')
                 axis_of[p.name[0] - 'x'] = int(k);
+            static const std::string_view channels[3] = {"red", "green", "blue"};
+            if (is_vertex && !p.list)
+                for (int c = 0; c < 3; ++c)
+                    if (p.name == channels[c]) colour_of[c] = int(k);
             if (is_face && p.list && (p.name == "vertex_indices" || p.name == "vertex_index"))
                 index_list = int(k);
         }
@@ -184,17 +202,21 @@ std::string read_ply(const uint8_t *bytes, size_t size, Mesh &out) {
         if (least > 0 && e.count > int64_t(r.left()) / least + 1)
             return "the PLY file is too short for its " + std::to_string(e.count) + " " +
                    quoted(e.name) + " records";
+        const bool coloured = is_vertex && colour_of[0] >= 0 && colour_of[1] >= 0 && colour_of[2] >= 0;
         if (is_vertex) out.positions.reserve(size_t(e.count) * 3);
+        if (coloured) out.vertex_colours.reserve(size_t(e.count));
         for (int64_t i = 0; i < e.count; ++i) {
-            float xyz[3] = {0, 0, 0};
+            float xyz[3] = {0, 0, 0}, rgb[3] = {0, 0, 0};
             for (size_t k = 0; k < e.properties.size(); ++k) {
                 const Property &p = e.properties[k];
                 double v;
                 const std::string where = quoted(e.name) + " record " + std::to_string(i);
                 if (!p.list) {
                     if (!r.next(p.type, v)) return "the PLY data ends or breaks in " + where;
-                    for (int a = 0; a < 3; ++a)
+                    for (int a = 0; a < 3; ++a) {
                         if (axis_of[a] == int(k)) xyz[a] = float(v);
+                        if (colour_of[a] == int(k)) rgb[a] = colour_level(v, p.type);
+                    }
                     continue;
                 }
                 double n;
@@ -216,6 +238,8 @@ std::string read_ply(const uint8_t *bytes, size_t size, Mesh &out) {
                 }
             }
             if (is_vertex) out.positions.insert(out.positions.end(), xyz, xyz + 3);
+            if (coloured) out.vertex_colours.push_back(colour_byte(rgb[0]) << 16 |
+                                                       colour_byte(rgb[1]) << 8 | colour_byte(rgb[2]));
         }
     }
     return "";

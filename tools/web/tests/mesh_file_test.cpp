@@ -107,6 +107,19 @@ TEST(MeshFile, ReadsEachFormat) {
     }
 }
 
+TEST(MeshFile, PlyVertexColoursAsTheToolTakesThem) {
+    // Whole numbers over the largest of their type, reals clamped to 0 .. 1,
+    // then rounded to bytes; a vertex no face uses takes its colour along.
+    const std::vector<uint8_t> file = bytes_of(
+        "ply\nformat ascii 1.0\nelement vertex 4\nproperty float x\nproperty float y\n"
+        "property float z\nproperty uchar red\nproperty ushort green\nproperty float blue\n"
+        "element face 1\nproperty list uchar int vertex_indices\nend_header\n"
+        "0 0 0 255 65535 1.0\n9 9 9 1 1 1\n1 0 0 128 32768 0.5\n0 1 0 0 0 -2\n3 0 2 3\n");
+    Mesh m;
+    ASSERT_EQ(read(file, Format::ply, m), "");
+    EXPECT_EQ(m.vertex_colours, (std::vector<uint32_t>{0xffffff, 0x808080, 0x000000}));
+}
+
 TEST(MeshFile, FormatAndAxesByName) {
     EXPECT_EQ(meshfile::format_of("a.STL"), Format::stl);
     EXPECT_EQ(meshfile::format_of("dir.obj/mesh.Ply"), Format::ply);
