@@ -29,13 +29,16 @@ namespace {
 const aiScene *open_scene(Assimp::Importer &importer, const std::string &path) {
     const aiScene *scene = importer.ReadFile(path, 0);
     if (!scene) cannot_import(importer);
-    bool drawable = false;
+    bool drawable = false, points = false;
     for (unsigned m = 0; m < scene->mNumMeshes && !drawable; ++m) {
         const aiMesh *mesh = scene->mMeshes ? scene->mMeshes[m] : nullptr;
+        points |= mesh && mesh->mVertices && mesh->mNumVertices > 0;
         for (unsigned f = 0; mesh && mesh->mFaces && f < mesh->mNumFaces && !drawable; ++f)
             drawable = mesh->mFaces[f].mNumIndices >= 2;
     }
-    if (!drawable) refuse("the mesh has no faces or lines to draw");
+    if (!drawable && !points) refuse("the mesh has no faces or lines to draw");
+    // A file of points: nothing to triangulate, and the tool draws each.
+    if (!drawable) return scene;
     // Only the triangulation of polygons: the renderer joins vertices by
     // their world point itself and places the meshes by their nodes here,
     // which Assimp's joining and pre-transforming would each do again at a
@@ -79,13 +82,15 @@ std::vector<Instance> place_meshes(const aiScene *scene) {
         if (instances.size() > most_instances)
             refuse("the mesh is too large (more than 100000 placed meshes)");
     }
-    // Meshes of single points alone draw nothing and frame nothing.
-    instances.erase(std::remove_if(instances.begin(), instances.end(),
-                                   [](const Instance &in) {
-                                       return in.mesh->mNumFaces == 0 || !in.mesh->mFaces ||
-                                              in.mesh->mPrimitiveTypes == aiPrimitiveType_POINT;
-                                   }),
-                    instances.end());
+    // Meshes of single points beside faces draw nothing and frame nothing;
+    // a file of points alone is drawn as its points.
+    auto points_only = [](const Instance &in) {
+        return in.mesh->mNumFaces == 0 || !in.mesh->mFaces ||
+               in.mesh->mPrimitiveTypes == aiPrimitiveType_POINT;
+    };
+    if (!std::all_of(instances.begin(), instances.end(), points_only))
+        instances.erase(std::remove_if(instances.begin(), instances.end(), points_only),
+                        instances.end());
     return instances;
 }
 

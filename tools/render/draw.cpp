@@ -71,6 +71,7 @@ Drawer::Drawer(Scene &scene, bool copy, const Options &o, const DrawSettings &dr
     displist &dl = *scene_->dl;
     renderer_ = std::make_unique<FrameRenderer>(dl, palette, look);
     renderer_->set_line_width(scene_->aa);
+    renderer_->set_point_size(o.point_size * scene_->aa);
     if (edges) renderer_->set_edges(edges, o.edge_colour);
     if (!(dl.flags & DL_ZBUFFER)) canvas_.resize(size_t(dl.width) * dl.height);
 }

@@ -11,6 +11,23 @@ uint32_t kept(uint32_t rgb) { return (rgb & 0xf8f8f8) | 0x040404; }
 
 }  // namespace
 
+FaceColours point_colours(const ImportedMesh &mesh) {
+    FaceColours out;
+    if (mesh.vertex_colours.size() != mesh.vertex_count()) return out;
+    std::unordered_map<uint32_t, int32_t> index;
+    out.values.reserve(mesh.vertex_count());
+    for (uint32_t c : mesh.vertex_colours) {
+        if (c == no_colour) {
+            out.values.push_back(-1);
+            continue;
+        }
+        auto [at, added] = index.try_emplace(kept(c), int32_t(out.colours.size()));
+        if (added) out.colours.push_back(kept(c));
+        out.values.push_back(at->second);
+    }
+    return out;
+}
+
 FaceColours face_colours(const ImportedMesh &mesh) {
     FaceColours out;
     std::unordered_map<uint32_t, int32_t> index;

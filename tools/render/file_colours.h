@@ -20,4 +20,8 @@ struct FaceColours {
 };
 FaceColours face_colours(const ImportedMesh &mesh);
 
+// A mesh of points only (no faces, no lines): each point's colour, values
+// one per vertex.
+FaceColours point_colours(const ImportedMesh &mesh);
+
 }  // namespace render

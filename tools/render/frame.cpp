@@ -85,6 +85,19 @@ FrameStats FrameRenderer::prepare(bool back_faces) {
     return s;
 }
 
+// A square of point_size_ pixels about the point, row by row, each row a
+// line of the z-buffer at the point's depth, so that nearer plates and
+// points hide it.
+void FrameRenderer::draw_point(zbuffer *zb, const clip_vertex &at, uint32_t colour) {
+    const int32_t half = point_size_ / 2;
+    for (int32_t row = 0; row < point_size_; ++row) {
+        clip_vertex ends[2] = {at, at};
+        ends[0].x -= half, ends[1].x += point_size_ - 1 - half;
+        ends[0].y = ends[1].y = at.y - half + row;
+        zbuffer_poly_line(zb, ends, 2, colour, 0);
+    }
+}
+
 FrameStats FrameRenderer::draw_zbuffer(bool count_pixels) {
     auto start = clock::now();
     FrameStats s;
@@ -107,7 +120,12 @@ FrameStats FrameRenderer::draw_zbuffer(bool count_pixels) {
         if (kind_of(rec) != OBJ_VECTOR) continue;
         int32_t n = disp_clip_vector_slow(&dl_, rec, verts_.data(), depths_.data());
         if (n < 2) continue;
-        wide_line(zb, verts_.data(), n, palette_.vector_colour(value1_of(rec)), line_width_, {});
+        const uint32_t colour = palette_.vector_colour(value1_of(rec));
+        if (field<int32_t>(rec, offsetof(object_vector, from_index)) ==
+            field<int32_t>(rec, offsetof(object_vector, to_index)))
+            draw_point(zb, verts_[0], colour);
+        else
+            wide_line(zb, verts_.data(), n, colour, line_width_, {});
         ++s.vectors_drawn;
     }
     if (edges_) draw_sides_zbuffer();

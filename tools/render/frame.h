@@ -61,7 +61,12 @@ public:
     // larger to be filtered down keeps its lines one final pixel wide).
     void set_line_width(int32_t width) { line_width_ = width; }
 
+    // The side in pixels of the square a point (a vector from a point to
+    // itself) is drawn as, depth-tested, in the z-buffer.
+    void set_point_size(int32_t size) { point_size_ = size; }
+
 private:
+    void draw_point(zbuffer *zb, const clip_vertex &at, uint32_t colour);
     // The steps both paths share, up to the shading of the plates drawn.
     FrameStats prepare(bool back_faces);
     void draw_sides_zbuffer();
@@ -83,6 +88,7 @@ private:
     const FeatureEdges *edges_ = nullptr;
     uint32_t edge_colour_ = 0;
     int32_t line_width_ = 1;
+    int32_t point_size_ = 1;
 };
 
 }  // namespace render

@@ -405,7 +405,8 @@ void draw_input(const Options &given, const std::string &input, const InputOutpu
     const bool animation = out.frames.size() == 1 && o.frames > 1;
     // An animation's encoder takes one frame at a time, and four drawers
     // keep it busy: 36 GIF frames at 1024 x 768 took 0.29 s with 4, 0.33 s
-    // with 8, 0.56 s with 15 (and 186, 346, 631 MB), 0.78 s with 1.  Its
+    // with 8, 0.56 s with 15 (and 186, 346, 631 MB), 0.78 s with 1, before
+    // the frame engine; on it, 0.27 s and 150 MB with 4, 0.62 s with 1.  Its
     // frames wait for their turn as indices (GIF) or pixels (WebP), two a
     // drawer.
     const int wanted = std::max(1, std::min({threads, o.frames, animation ? 4 : o.frames}));

@@ -3,6 +3,8 @@
 
 #include <strings.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <unordered_map>
@@ -16,11 +18,62 @@
 
 namespace render {
 
+namespace {
+
+// A cloud of points: each vertex a point, and a vector from it to itself,
+// which the frame draws as a square (FrameRenderer::set_point_size).  The
+// cloud is centred and scaled as vvf_mesh_load places a mesh; points that
+// land on one world point are kept apart (the file gave them).
+void fill_points(displist *dl, const ImportedMesh &mesh, int32_t radius, bool z_up,
+                 const std::string &path, const std::vector<int32_t> &values) {
+    const size_t n = mesh.vertex_count();
+    if (n > size_t(VVF_MESH_MAX_COUNT))
+        throw input_error(path, "the mesh is too large (more than " +
+                                    std::to_string(VVF_MESH_MAX_COUNT) + " vertices or faces)");
+    auto at = [&](size_t v, int k) {
+        const float *p = &mesh.positions[3 * v];
+        return double(z_up ? p[k] : k == 0 ? p[0] : k == 1 ? -p[2] : p[1]);
+    };
+    double low[3] = {INFINITY, INFINITY, INFINITY}, high[3] = {-INFINITY, -INFINITY, -INFINITY};
+    for (size_t v = 0; v < n; ++v)
+        for (int k = 0; k < 3; ++k) {
+            if (!std::isfinite(at(v, k))) throw input_error(path, "a vertex has no finite position");
+            low[k] = std::min(low[k], at(v, k)), high[k] = std::max(high[k], at(v, k));
+        }
+    double centre[3], extent = 0;
+    for (int k = 0; k < 3; ++k) centre[k] = low[k] / 2 + high[k] / 2;
+    for (size_t v = 0; v < n; ++v) {
+        double d2 = 0;
+        for (int k = 0; k < 3; ++k) d2 += (at(v, k) - centre[k]) * (at(v, k) - centre[k]);
+        extent = std::max(extent, std::sqrt(d2));
+    }
+    if (!(extent > 0)) throw input_error(path, "the mesh has no extent: all its vertices coincide");
+    dl->scale = static_cast<float>(radius / extent);
+    displist_set_origin(dl, float(centre[0]), float(centre[1]), float(centre[2]));
+    if (!point_init(&dl->points, int32_t(n)) || !object_init(&dl->objects, int32_t(n), dl->object_size))
+        throw input_error(path, "not enough memory for the mesh");
+    const bool valued = values.size() == n;
+    for (size_t v = 0; v < n; ++v) {
+        int32_t x, y, z;
+        displist_real_to_int(dl, &x, &y, &z, float(at(v, 0)), float(at(v, 1)), float(at(v, 2)));
+        point_add(dl->points, &dl->point_count, x, y, z);
+        const int32_t value1 = valued && values[v] >= 0 ? material_count + values[v] : material_model;
+        object_gen_vector(dl->objects, &dl->object_count, dl->object_size, value1, int32_t(v),
+                          int32_t(v), 0, OBJ_VECTOR);
+    }
+}
+
+}  // namespace
+
 bool fill_display_list(displist *dl, const ImportedMesh &mesh, int32_t radius, bool z_up,
                        float crease_degrees, const std::string &path,
                        const std::vector<int32_t> &values) {
     const size_t vertices = mesh.vertex_count();
     const size_t triangles = mesh.triangles.size() / 3, lines = mesh.lines.size() / 2;
+    if (vertices > 0 && triangles + lines == 0) {
+        fill_points(dl, mesh, radius, z_up, path, values);
+        return false;
+    }
     if (vertices == 0 || triangles + lines == 0)
         throw input_error(path, "the mesh has no faces or lines to draw");
     if (vertices > size_t(VVF_MESH_MAX_COUNT) || triangles + lines > size_t(VVF_MESH_MAX_COUNT))
@@ -115,7 +168,8 @@ ImportNotes import_mesh(displist *dl, const std::string &path, int32_t radius,
     ImportNotes notes;
     notes.up = choose_up(up, path, mesh.up);
     turn_to_z_up(mesh.positions, notes.up);
-    const FaceColours faces = colours ? face_colours(mesh) : FaceColours{};
+    const bool cloud = mesh.triangles.empty() && mesh.lines.empty();
+    const FaceColours faces = !colours ? FaceColours{} : cloud ? point_colours(mesh) : face_colours(mesh);
     notes.closed = fill_display_list(dl, mesh, radius, true, crease_degrees, path, faces.values);
     notes.colours = faces.colours;
     return notes;

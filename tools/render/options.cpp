@@ -288,6 +288,10 @@ const Entry entries[] = {
      "anti-aliasing: draw N x N times larger and average each\n"
      "N x N block (box filter), 1..8 (default 2; 1 is off)",
      [](Options &o, const std::string &n, const std::string &v) { o.aa = int_in(n, v, 1, 8); }},
+    {"--point-size", value, "N", "picture",
+     "side of the square a point (of a file of points) is\n"
+     "drawn as, 1..32 pixels (default 3)",
+     [](Options &o, const std::string &n, const std::string &v) { o.point_size = int_in(n, v, 1, 32); }},
     {"--edges", flag, "", "picture",
      "outline the feature edges: creases (--crease) and open\n"
      "borders (default off)",

@@ -51,6 +51,7 @@ struct Options {
     int import_timeout = 30;           // seconds the importer may take per mesh
     bool transparent = false;          // RGBA, alpha 0 where nothing was drawn
     std::optional<int> aa;             // supersampling factor per axis, 1..8
+    int point_size = 3;                // pixels across a point of a point cloud
     bool edges = false;                // outline the feature edges
     uint32_t edge_colour = 0x101418;   // in this colour
     int frames = 1;                    // turntable images, 1..3600

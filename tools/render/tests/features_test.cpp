@@ -363,6 +363,32 @@ TEST_F(Features, StandardInputAndMergedAssemblies) {
     EXPECT_LT(covered(both).height(), covered(alone).height());  // both fit: 110 wide, not 80
 }
 
+TEST_F(Features, PointCloudsAreDepthTestedSquares) {
+    // Three points, z up: red at the origin, blue 5 nearer the camera (which
+    // looks along +y) on the same line of sight, green 10 to the right.
+    auto cloud = [](const std::string &points) {
+        return "ply\nformat ascii 1.0\nelement vertex 3\nproperty float x\nproperty float y\n"
+               "property float z\nproperty uchar red\nproperty uchar green\nproperty uchar blue\n"
+               "end_header\n" + points;
+    };
+    spill(file("near_last.ply"), cloud("0 0 0 255 0 0\n10 0 0 0 255 0\n0 -5 0 0 0 255\n"));
+    spill(file("near_first.ply"), cloud("0 -5 0 0 0 255\n0 0 0 255 0 0\n10 0 0 0 255 0\n"));
+    for (const char *name : {"near_last.ply", "near_first.ply"}) {
+        SCOPED_TRACE(name);
+        Image im = render(std::string(name) +
+                          " --up +Z -r 0 -e 0 --aa 1 -s 100x60 --point-size 5 --background 000000");
+        int drawn = 0, red = 0, blue = 0;
+        for (uint32_t p : im.pixels) {
+            drawn += p != 0;
+            red += (p >> 16 & 0xff) > 100 && (p & 0xff) < 50;
+            blue += (p & 0xff) > 100 && (p >> 16 & 0xff) < 50;
+        }
+        EXPECT_EQ(drawn, 2 * 25);  // two squares of 5 x 5: the red one is hidden
+        EXPECT_EQ(blue, 25);
+        EXPECT_EQ(red, 0);
+    }
+}
+
 TEST_F(Features, UpAxisFollowsTheFormat) {
     Mesh tower;
     tower.box({0, 0, 0}, {10, 10, 60});  // tall along z

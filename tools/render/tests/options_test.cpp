@@ -8,6 +8,7 @@
 #include "errors.h"
 #include "options.h"
 #include "ramp.h"
+#include "up_axis.h"
 
 namespace {
 
@@ -112,6 +113,16 @@ TEST(RenderOptions, RefusalsNameTheOptionAndTheRange) {
         {{"-o", ""}, "--output '': empty file name"},
         {{"--help=colours"}, "--help colours: expected view, picture or output"},
         {{"--max-memory", "64M"}, "--max-memory 64M: must be 128M..1024G"},
+        {{"--up", "w"}, "--up w: expected +X, -X, +Y, -Y, +Z or -Z"},
+        {{"--view", "side"}, "--view side: expected front, back, left, right, top, bottom or iso"},
+        {{"--camera-position", "1,2,3,4"}, "--camera-position 1,2,3,4: expected three numbers X,Y,Z"},
+        {{"--look-at", "1,2,x"}, "--look-at 1,2,x: expected three numbers X,Y,Z"},
+        {{"--color", "blue"}, "--color blue: expected a colour RRGGBB"},
+        {{"--jpeg-quality", "0"}, "--jpeg-quality 0: must be 1..100"},
+        {{"--format", "3ds"}, "--format 3ds: expected stl, obj, ply or off"},
+        {{"-o", "a.jpg", "--transparent"}, "--transparent: a JPEG (a.jpg) has no alpha"},
+        {{"--view", "top", "--camera-position", "0,0,9"},
+         "--camera-position sets the direction; --view, -r and -e do not apply"},
         {{"--max-memory", "4096"}, "--max-memory 4096: expected a size such as 512M or 4G"},
         {{"-o", "-", "--frames", "2"}, "--frames 2: standard output takes a single image"},
     };
@@ -132,6 +143,11 @@ TEST(RenderOptions, FlagsTakeNoWordAfterThemAndTheLastOfAPairWins) {
     EXPECT_EQ(parse({"--edges"}).edge_colour, 0x101418u);
     EXPECT_EQ(parse({"--stats=json", "json"}).stats, render::StatsFormat::json);
     EXPECT_EQ(parse({"--stats", "json"}).inputs, std::vector<std::string>{"json"});
+    // A named view gives the angles that -r and -e do not.
+    Options iso = parse({"--view", "iso", "-r", "10"});
+    EXPECT_EQ(*iso.rotate, 10);
+    EXPECT_EQ(*iso.elevate, 35);
+    EXPECT_EQ(*parse({"--up", "-z"}).up, uint32_t(render::up_minus_z));
 }
 
 TEST(RenderOptions, FramesAreNumberedBeforeTheExtension) {

@@ -266,7 +266,7 @@ TEST_F(Render, BadInputGetsOneMessageAStatusAndNoOutput) {
     put<uint32_t>(future, at.end + 8, 2);
 
     spill(file("empty.obj"), "");
-    spill(file("points.obj"), "v 0 0 0\nv 1 0 0\nv 0 1 0\n");
+    spill(file("points.obj"), "v 0 0 0\nv 0 0 0\n");  // a cloud of one point, twice
     spill(file("broken.off"), "hello world\n");
     spill(file("camera.ogex"), "CameraObject {}\n");  // the importer prints a line of its own
     spill(file("short.vvs"), std::string(100, 'x'));
@@ -332,7 +332,7 @@ TEST_F(Render, BadInputGetsOneMessageAStatusAndNoOutput) {
         {"header.stl", 1,
          "header.stl: truncated binary STL: 60 bytes, too short for the 84-byte header"},
         {"--thumbnail 64 -s 32x32", 2, "--thumbnail 64 sets the size; -s does not apply"},
-        {"points.obj", 1, "points.obj: the mesh has no faces or lines to draw"},
+        {"points.obj", 1, "points.obj: the mesh has no extent: all its vertices coincide"},
         {"broken.off", 1, "broken.off: cannot import: "},  // then the importer's reason
         {"camera.ogex", 1, "camera.ogex: the mesh has no faces or lines to draw"},
         {"claims.off", 1,
