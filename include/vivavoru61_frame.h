@@ -82,7 +82,8 @@ typedef struct vvf_object {
     int32_t front;             /* a plate: displist_IsVisible's answer      */
     int32_t shaded;            /* a plate: 1 when it was shaded and drawn (0
                                   for a back face left out by VVF_CULL_BACK) */
-    int32_t shade;             /* a shaded plate's shade                    */
+    int32_t shade;             /* a shaded plate's shade (0 for a record too
+                                  small to hold one)                        */
     int32_t count;             /* vertices of the clipped outline (0: none) */
     const clip_vertex *verts;  /* the outline (disp_clip_plate_slow's or
                                   disp_clip_vector_slow's, no depths)       */
