@@ -155,7 +155,8 @@ typedef struct vvf_style {
     /* The fields below may be left 0. */
     const vvf_edges *edges;    /* sides drawn with VVF_EDGES                */
     uint32_t edge_color;       /* their colour                              */
-    int32_t line_width;        /* vectors and sides, pixels; 0 means 1      */
+    int32_t line_width;        /* vectors and sides, pixels; 0 means 1 (checked;
+                                  this version draws vectors one pixel wide) */
     vvf_hook hook;             /* optional: called for every object drawn   */
     void *hook_user;           /* handed to the hook                        */
 } vvf_style;

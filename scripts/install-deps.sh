@@ -4,7 +4,8 @@
 # all present already.
 #   scripts/install-deps.sh          everything: building, every test suite
 #                                    (sanitizers, the Windows DLLs under Wine,
-#                                    the cross builds under qemu-user),
+#                                    the cross builds under qemu-user,
+#                                    WebAssembly under Node and Chromium),
 #                                    fuzzing, benchmarks and the tools
 #   scripts/install-deps.sh --demo   only what building the render tool takes
 set -euo pipefail
@@ -23,7 +24,11 @@ rest=(
   # sees Debian's NumPy, pytest, Dask and Pillow (the examples' PNG files)
   python3-numpy python3-pytest python3-distributed python3-pil python3-setuptools python3-wheel
   python3-pip python3-venv
+  # the WebAssembly build, its tests under Node and its page in Chromium
+  emscripten chromium
 )
+# npm for the page's test driver, unless a Node from elsewhere brought its own.
+command -v npm >/dev/null || rest+=(npm)
 
 case "${1:-}" in
   --demo) packages=("${demo[@]}") ;;

@@ -5,9 +5,10 @@
 # under AddressSanitizer and UndefinedBehaviorSanitizer, the native build
 # under ThreadSanitizer, the 32-bit Windows DLL under Wine, then the cross
 # builds (the 64-bit Windows DLL under 64-bit Wine, AArch64 and big-endian
-# s390x Linux under qemu-user), the round of builds that checks every
-# build's stored files and frames against every other's, and a bounded run
-# of every fuzz target (scripts/fuzz.sh).
+# s390x Linux under qemu-user, WebAssembly under Node), the page of web/ in
+# headless Chromium, the round of builds that checks every build's stored
+# files and frames against every other's, and a bounded run of every fuzz
+# target (scripts/fuzz.sh).
 # Fails when any suite fails or the fuzzing finds anything.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -37,15 +38,19 @@ in_env() {
     *) "${@:2}" ;;
   esac
 }
-for preset in mingw-x86_64 linux-aarch64 linux-s390x; do
+for preset in mingw-x86_64 linux-aarch64 linux-s390x wasm; do
   echo "=== $preset"
   cmake --preset "$preset" >/dev/null
   cmake --build --preset "$preset" -j "$jobs"
   in_env "$preset" ctest --preset "$preset" -j "$jobs"
 done
 
+echo "=== the page in headless Chromium against the render tool's pictures"
+(cd tests/web && npm ci --no-audit --no-fund --ignore-scripts --loglevel=error)
+node tests/web/page_test.mjs build/wasm/web build/native-release/bin/vivavoru61-render
+
 echo "=== the round: every build loads every other build's files"
-round=(native-release mingw-i686 mingw-x86_64 linux-aarch64 linux-s390x)
+round=(native-release mingw-i686 mingw-x86_64 linux-aarch64 linux-s390x wasm)
 # Each build's name, as tests/CMakeLists.txt gave it.
 VV_EXCHANGE_BUILDS=$(for preset in "${round[@]}"; do
   sed -n 's/^VV_BUILD_NAME:INTERNAL=//p' "build/$preset/CMakeCache.txt"; done | xargs)

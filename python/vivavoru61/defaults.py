@@ -11,7 +11,6 @@ LIGHT = (135, -45)            # view.cpp: azimuth, elevation
 LENS = 200                    # view.cpp default_lens
 BACKGROUND = 0x1C2026         # options.h default_background
 RAMP = "clay"                 # ramp.cpp default_model_ramp
-EDGE_COLOUR = 0x101418        # options.h default_edge_colour
 SHADES = 64                   # ramp.h shades_per_material
 FIT_MARGIN = 0.05             # fit.h fit_margin
 LARGEST_WINDOW = 8192         # the largest supersampled side the tool draws

@@ -106,8 +106,8 @@ class _Frames:
     """One view set-up of a scene: the options checked, the display list
     framed for all the angles it will draw, and the style."""
 
-    def __init__(self, scene, size, rotate, elevate, perspective, fit, smooth, two_sided, edges,
-                 cull, aa, threads, background, transparent, ramp, light, lens, angles):
+    def __init__(self, scene, size, rotate, elevate, perspective, fit, smooth, two_sided, cull,
+                 aa, threads, background, transparent, ramp, light, lens, angles):
         if not isinstance(scene, Scene):
             raise TypeError("scene must be a vivavoru61.Scene, not %s" % type(scene).__name__)
         if not isinstance(size, (tuple, list)) or len(size) != 2:
@@ -136,15 +136,13 @@ class _Frames:
 
         self.scene = scene
         self.dl = scene.display_list(defaults.radius(self.perspective))
-        self.edges = scene.edges(defaults.radius(self.perspective)) if edges else None
         self.style = raw.vvf_style(
             palette=self.palette.ctypes.data_as(_U32), palette_count=len(self.palette),
             shade_first=0, shade_count=defaults.SHADES,
             ranges=self.ranges.ctypes.data_as(_I32) if n else None, range_count=n,
             flags=((raw.VVF_SMOOTH if smooth else 0) | (raw.VVF_TWO_SIDED if two_sided else 0)
-                   | (raw.VVF_CULL_BACK if self._culls(cull, smooth, two_sided) else 0)
-                   | (raw.VVF_EDGES if edges else 0)),
-            edges=self.edges, edge_color=defaults.EDGE_COLOUR, line_width=self.aa)
+                   | (raw.VVF_CULL_BACK if self._culls(cull, smooth, two_sided) else 0)),
+            line_width=self.aa)
 
         self.light = (light_azimuth, light_elevation)
         self.lens = defaults.LENS if lens is None else lens
@@ -221,7 +219,7 @@ class _Frames:
 
 
 def render(scene, size=defaults.SIZE, rotate=defaults.ROTATION, elevate=defaults.ELEVATION,
-           perspective=False, fit=True, smooth=True, two_sided=True, edges=False, cull=None, aa=1,
+           perspective=False, fit=True, smooth=True, two_sided=True, cull=None, aa=1,
            threads=0, background=defaults.BACKGROUND, transparent=False, depth=False,
            ramp=defaults.RAMP, light=defaults.LIGHT, lens=None):
     """The picture of scene as an (H, W, 3) uint8 array, (H, W, 4) with
@@ -236,8 +234,8 @@ def render(scene, size=defaults.SIZE, rotate=defaults.ROTATION, elevate=defaults
     ramp name or a list of colours, dark to light; light (azimuth,
     elevation) in degrees; lens the perspective factor (None: the eye keeps
     the default lens's distance and the lens zooms to fit)."""
-    frames = _Frames(scene, size, rotate, elevate, perspective, fit, smooth, two_sided, edges, cull,
-                     aa, threads, background, transparent, ramp, light, lens, [(rotate, elevate)])
+    frames = _Frames(scene, size, rotate, elevate, perspective, fit, smooth, two_sided, cull, aa, threads,
+                     background, transparent, ramp, light, lens, [(rotate, elevate)])
     return frames.draw(frames.rotate, depth)
 
 
@@ -251,7 +249,7 @@ def turntable(scene, frames=36, size=defaults.SIZE, rotate=defaults.ROTATION,
     n = raw.vvf_turntable_angles(angles, raw.VVF_TURNTABLE_SAMPLES + 1, _int(rotate, "rotate", -360, 360),
                                  _int(elevate, "elevate", -90, 90), count)
     pairs = np.ctypeslib.as_array(angles)[:2 * n].reshape(n, 2).copy()
-    o = dict(perspective=False, fit=True, smooth=True, two_sided=True, edges=False, cull=None, aa=1,
+    o = dict(perspective=False, fit=True, smooth=True, two_sided=True, cull=None, aa=1,
              threads=0, background=defaults.BACKGROUND, transparent=False, ramp=defaults.RAMP,
              light=defaults.LIGHT, lens=None)
     unknown = set(options) - set(o)

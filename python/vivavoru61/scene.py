@@ -106,10 +106,9 @@ class Scene:
         self.clockwise = bool(clockwise)
         self._lists = {}      # radius -> display list
         self._closed = {}     # radius -> whether the library found the mesh closed
-        self._edges = {}      # radius -> its sides worth outlining
         # Held while a display list of the scene is set up or drawn.
         self.lock = threading.RLock()
-        self._finalizer = weakref.finalize(self, Scene._release, self._lists, self._edges)
+        self._finalizer = weakref.finalize(self, Scene._release, self._lists)
 
     @classmethod
     def load(cls, path, *, up=None, helper=None, max_memory=None, timeout=importer.DEFAULT_TIMEOUT):
@@ -167,17 +166,6 @@ class Scene:
             self.display_list(radius)
             return self._closed[radius]
 
-    def edges(self, radius):
-        """The sides worth outlining of display_list(radius), at the
-        library's default crease angle; kept like the display list."""
-        with self.lock:
-            if radius not in self._edges:
-                e = raw.vvf_edges_create(self.display_list(radius), 0)
-                if not e:
-                    raise MemoryError("vivavoru61: no memory for the outline of the scene")
-                self._edges[radius] = e
-            return self._edges[radius]
-
     def _load(self, radius):
         table, corners = self._face_table()
         values = self._face_values()
@@ -201,13 +189,10 @@ class Scene:
         return dl, bool(info.closed)
 
     @staticmethod
-    def _release(lists, edges):
-        for e in edges.values():
-            raw.vvf_edges_destroy(ctypes.byref(e))
+    def _release(lists):
         for dl in lists.values():
             raw.displist_destroy(ctypes.byref(dl))
         lists.clear()
-        edges.clear()
 
 
 _MESH_ERRORS = {

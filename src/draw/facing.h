@@ -69,12 +69,14 @@ inline plate_edges edges32(const point_rec &p0, const point_rec &p1, const point
                            bool &wrapped) {
     plate_edges e;
     e.p0 = &p0;
-    wrapped = __builtin_sub_overflow(p1.vx, p0.vx, &e.ax) |
-              __builtin_sub_overflow(p1.vy, p0.vy, &e.ay) |
-              __builtin_sub_overflow(p1.vz, p0.vz, &e.az) |
-              __builtin_sub_overflow(p1.vx, p2.vx, &e.bx) |
-              __builtin_sub_overflow(p1.vy, p2.vy, &e.by) |
-              __builtin_sub_overflow(p1.vz, p2.vz, &e.bz);
+    // Every difference is formed, whichever wraps: no short circuit.
+    const int wraps = int(__builtin_sub_overflow(p1.vx, p0.vx, &e.ax)) |
+                      int(__builtin_sub_overflow(p1.vy, p0.vy, &e.ay)) |
+                      int(__builtin_sub_overflow(p1.vz, p0.vz, &e.az)) |
+                      int(__builtin_sub_overflow(p1.vx, p2.vx, &e.bx)) |
+                      int(__builtin_sub_overflow(p1.vy, p2.vy, &e.by)) |
+                      int(__builtin_sub_overflow(p1.vz, p2.vz, &e.bz));
+    wrapped = wraps != 0;
     return e;
 }
 

@@ -8,6 +8,7 @@
 #include "draw/shading.h"
 #include "frame/frame_engine.h"
 #include "internal/arith.h"
+#include "internal/atomic_add.h"
 #include "internal/object_layout.h"
 #include "internal/record_io.h"
 #include "platform/clock.h"
@@ -197,8 +198,8 @@ void log_shade(frame_run &run, const void *rec, int32_t shade, uint64_t *log, in
             log[logged++] = log_entry(i, shade);
         } else {
             point_rec &p = run.pts.points[i];
-            std::atomic_ref<int32_t>(p.shade_sum).fetch_add(shade, std::memory_order_relaxed);
-            std::atomic_ref<int32_t>(p.shade_count).fetch_add(1, std::memory_order_relaxed);
+            atomic_add_relaxed(p.shade_sum, shade);
+            atomic_add_relaxed(p.shade_count, 1);
         }
     }
 }

@@ -23,9 +23,11 @@ constexpr size_t prefix_limit = 4;
 static_assert(sizeof(vv::geom_prefix_text) == sizeof(uint64_t));
 static_assert(std::atomic<uint64_t>::is_always_lock_free);
 
-constexpr uint64_t pack(const vv::geom_prefix_text &p) { return std::bit_cast<uint64_t>(p); }
+// The compiler's bit cast: the C++ library of the WebAssembly build has no
+// std::bit_cast yet.
+constexpr uint64_t pack(const vv::geom_prefix_text &p) { return __builtin_bit_cast(uint64_t, p); }
 constexpr vv::geom_prefix_text unpack(uint64_t word) {
-    return std::bit_cast<vv::geom_prefix_text>(word);
+    return __builtin_bit_cast(vv::geom_prefix_text, word);
 }
 
 constexpr vv::geom_prefix_text initial{"geom"};

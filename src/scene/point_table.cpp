@@ -4,6 +4,7 @@
 #include <atomic>
 
 #include "internal/arith.h"
+#include "internal/atomic_add.h"
 #include "scene/table_room.h"
 #include "vivavoru61.h"
 
@@ -32,9 +33,8 @@ void distribute_shade_shared(point_rec *table, int32_t room, const int32_t *indi
         int32_t i = indices[k];
         if (i < 0 || i >= room) continue;
         point_rec *p = table + i;
-        // Atomic read-modify-writes of signed words wrap (two's complement).
-        std::atomic_ref<int32_t>(p->shade_sum).fetch_add(shade, std::memory_order_relaxed);
-        std::atomic_ref<int32_t>(p->shade_count).fetch_add(1, std::memory_order_relaxed);
+        atomic_add_relaxed(p->shade_sum, shade);
+        atomic_add_relaxed(p->shade_count, 1);
     }
 }
 

@@ -155,10 +155,17 @@ public:
         read_ = fds[0];
         vv_file write_end = fds[1];
 #endif
+#if defined(__EMSCRIPTEN__)
+        // No threads there, and its pipes hold whatever is written: the
+        // whole content goes in before the reader starts.
+        host_write(write_end, content_);
+        close_handle(write_end);
+#else
         writer_ = std::thread([this, write_end] {
             host_write(write_end, content_);
             close_handle(write_end);
         });
+#endif
     }
     ~FedPipe() {
         // Closing the read end first ends a writer still blocked on it.

@@ -14,7 +14,7 @@
 namespace vv_test {
 
 // This build's name (VV_BUILD_NAME of tests/CMakeLists.txt): win32, win64,
-// or linux- and the processor.
+// wasm32, or linux- and the processor.
 const char *build_name();
 
 // The exchange folder (created), or an empty path when VV_EXCHANGE_DIR is

@@ -163,6 +163,7 @@ frame_host::frame_host(int scene)
     const int32_t width = 320 + 16 * (scene % 3), height = 240 - 8 * (scene % 2);
     zb_ = zbuffer_init(nullptr, width, height, 0x00102030u + static_cast<uint32_t>(scene));
     dl_ = displist_create(zb_);
+    engine_ = vvf_frame_create(1);
     if (!zb_ || !dl_) throw std::runtime_error("no display list");
     displist_set_size(dl_, width, height);
     dl_->lens = 100 + 20 * (scene % 3);
@@ -205,6 +206,7 @@ frame_host::frame_host(int scene)
 }
 
 frame_host::~frame_host() {
+    vvf_frame_destroy(&engine_);
     displist_destroy(&dl_);
     zbuffer_destroy(&zb_);
 }
@@ -243,32 +245,49 @@ void frame_host::prepare(bool back_faces) {
     }
 }
 
+int32_t VV_CALL frame_host::draw_object(void *user, zbuffer *zb, const vvf_object *o) {
+    frame_host &h = *static_cast<frame_host *>(user);
+    const int32_t i = o->index, n = o->count;
+    const void *rec = object_get_ptr(h.dl_->objects, i, h.dl_->object_size);
+    const uint32_t colour = plate_colour(i, shade_of(rec));
+    if (o->kind == OBJ_VECTOR) {
+        if (n >= 2) zbuffer_poly_line(zb, o->verts, n, 0x00FFFF00u ^ colour, i & 1);
+        return 1;
+    }
+    if (n < 1) return 1;
+    // The mask pass draws the back faces behind what the first drew.
+    if (!o->front) {
+        h.backs_.push_back({i, std::vector<clip_vertex>(o->verts, o->verts + n)});
+        return 1;
+    }
+    h.count_clip(rec, n);
+    if (h.mode_ == frame_mode::border)
+        zbuffer_poly_border(zb, o->verts, n, colour, ~colour & 0x00FFFFFFu);
+    else
+        zbuffer_poly(zb, o->verts, n, colour);
+    return 1;
+}
+
 uint64_t frame_host::draw_zbuffer(frame_mode mode) {
-    dl_->flags |= DL_ZBUFFER;
-    prepare(mode == frame_mode::mask);
-    for (int pass = 0; pass < (mode == frame_mode::mask ? 2 : 1); ++pass) {
-        for (int32_t i = 0; i < dl_->object_count; ++i) {
-            const void *rec = object_get_ptr(dl_->objects, i, dl_->object_size);
-            const uint32_t colour = plate_colour(i, shade_of(rec));
-            if (kind_of(rec) == OBJ_VECTOR) {
-                if (pass) continue;
-                const int32_t n = disp_clip_vector_slow(dl_, rec, verts_.data(), depths_.data());
-                if (n >= 2) zbuffer_poly_line(zb_, verts_.data(), n, 0x00FFFF00u ^ colour, i & 1);
-                continue;
-            }
-            // The mask pass draws the back faces behind what the first drew.
-            if (front_[static_cast<size_t>(i)] == pass) continue;
-            const int32_t n = disp_clip_plate_slow(dl_, rec, verts_.data(), depths_.data());
-            if (n < 1) continue;
-            count_clip(rec, n);
-            if (pass)
-                zbuffer_poly_border_and_mask(zb_, verts_.data(), n, colour & 0x000F0F0Fu, i & 1,
-                                             0x00F0F0F0u);
-            else if (mode == frame_mode::border)
-                zbuffer_poly_border(zb_, verts_.data(), n, colour, ~colour & 0x00FFFFFFu);
-            else
-                zbuffer_poly(zb_, verts_.data(), n, colour);
-        }
+    // Back faces are shaded (and kept for the mask pass) in mask mode only.
+    static const uint32_t palette[64] = {};
+    vvf_style style{};
+    style.palette = palette;
+    style.palette_count = 64;
+    style.shade_first = 0;
+    style.shade_count = 64;
+    style.flags = mode == frame_mode::mask ? 0 : VVF_CULL_BACK;
+    style.hook = draw_object;
+    style.hook_user = this;
+    mode_ = mode;
+    backs_.clear();
+    if (vvf_frame_draw(engine_, dl_, &style) < 0) return 0;
+    for (const auto &[i, verts] : backs_) {
+        const void *rec = object_get_ptr(dl_->objects, i, dl_->object_size);
+        const uint32_t colour = plate_colour(i, shade_of(rec));
+        count_clip(rec, static_cast<int32_t>(verts.size()));
+        zbuffer_poly_border_and_mask(zb_, verts.data(), static_cast<int32_t>(verts.size()),
+                                     colour & 0x000F0F0Fu, i & 1, 0x00F0F0F0u);
     }
     const size_t cells = static_cast<size_t>(zb_->width) * static_cast<size_t>(zb_->height);
     uint64_t h = fnv(0xcbf29ce484222325u, zb_->color, cells * 4);

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // A host as a threaded program has it: one display list with its own
-// z-buffer (or device context), one scene of its own, and full frames drawn
-// in the order the library expects.  Every frame comes out as a hash of its
+// z-buffer (or device context), one scene of its own, and full frames: the
+// z-buffer frames through a frame engine of its own (vivavoru61_frame.h),
+// the device-context frame in the order the library expects.  Every frame comes out as a hash of its
 // picture, so frames drawn on different threads can be compared with the
 // same frames drawn on one.
 #pragma once
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "vivavoru61.h"
+#include "vivavoru61_frame.h"
 
 namespace threads_test {
 
@@ -56,10 +58,15 @@ private:
     uint64_t draw_zbuffer(frame_mode mode);
     uint64_t draw_device_context();
     void count_clip(const void *plate, int32_t n);
+    // The frame engine's hook: each object drawn in the frame's mode.
+    static int32_t VV_CALL draw_object(void *user, zbuffer *zb, const vvf_object *o);
 
     int scene_;
     displist *dl_ = nullptr;
     zbuffer *zb_ = nullptr;
+    vvf_frame *engine_ = nullptr;  // one thread: the host's own
+    frame_mode mode_ = frame_mode::fill;
+    std::vector<std::pair<int32_t, std::vector<clip_vertex>>> backs_;  // the mask pass
     clip_stats clips_;
     std::vector<uint8_t> front_;
     std::vector<clip_vertex> verts_;
