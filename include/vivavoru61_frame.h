@@ -468,7 +468,13 @@ typedef struct vvf_view {
  * near as fits with dl's lens (outside 1.1 times the bounding sphere of the
  * points about the centre), and view->lens is dl's.  eye_distance, shift_x
  * and shift_z are written in both cases.
- * Returns 1.  Safety: 0 with dl and view unchanged when dl or view is
+ * Returns 1, or 2 when a parallel view cannot hold the points whole: the
+ * size the fit needs is above 50000 or the pan beyond 18500 (both are set
+ * clamped), or a point lies nearer than near_par, where the frame cuts it
+ * away.  A mesh for the parallel view should have a radius of at most
+ * 18000 world units, as the render tool gives it, which the default
+ * near_par of -20000 leaves whole from every angle.
+ * Safety: 0 with dl and view unchanged when dl or view is
  * null, dl has no points or a window of no pixels, angles is null,
  * angle_count is
  * not within 1 .. VVF_FIT_MAX_ANGLES, margin is not within 0 .. 0.45 or
