@@ -513,10 +513,11 @@ VV_API int32_t VV_CALL vvf_turntable_angles(int32_t *out, int32_t room,
 VV_API int32_t VV_CALL vvf_ramp(uint32_t *out, int32_t n,
                                 const uint32_t *stops, int32_t stop_count);
 
-/* The ramp of one colour, as vvf_ramp of three stops: the colour's
- * channels times 3 / 16 (dark), the colour, and each channel c moved
- * 13 / 16 of the way to white, c + (255 - c) 13 / 16 (light), all
- * truncating.  Same results as vvf_ramp. */
+/* The ramp of one colour, as vvf_ramp of three stops: each channel c moved
+ * 4 / 5 of the way to black, c - c 4 / 5 (dark), the colour, and each
+ * channel moved half way to white, c + (255 - c) / 2 (light), all
+ * truncating.  These are the render tool's shades of a file's colour; with
+ * n = 3 the ramp is the three stops.  Same results as vvf_ramp. */
 VV_API int32_t VV_CALL vvf_ramp_colour(uint32_t *out, int32_t n,
                                        uint32_t colour);
 

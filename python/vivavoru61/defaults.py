@@ -2,8 +2,11 @@
 """The render tool's defaults and colour rules, which Python takes so that
 its pictures are the tool's.  The library does not hold these (its header
 names the ramps only), so they are restated here from tools/render
-(view.cpp, fit.h, options.h, ramp.h, ramp.cpp, file_colours.cpp); the
+(view.cpp, fit.h, options.h, ramp.h, file_colours.cpp); the
 side-by-side test of Python's and the tool's pictures catches a drift."""
+import ctypes
+
+from . import raw
 
 SIZE = (800, 600)             # view.cpp default_width, default_height
 ROTATION, ELEVATION = 30, 25  # view.h default_rotation, default_elevation
@@ -35,17 +38,11 @@ def unfitted_view_size(radius):
 
 
 def colour_ramp(c):
-    """ramp.cpp colour_ramp: the stops of the ramp of one colour 0xRRGGBB,
-    dark to light: four fifths of the way to black, the colour, half way to
-    white (each channel truncated toward zero, as C divides)."""
-    def towards(num, den, target):
-        out = 0
-        for shift in (0, 8, 16):
-            a, b = c >> shift & 0xFF, target >> shift & 0xFF
-            step = abs((b - a) * num) // den
-            out |= (a + (step if b >= a else -step)) << shift
-        return out
-    return [towards(4, 5, 0), c, towards(1, 2, 0xFFFFFF)]
+    """The stops of the ramp of one colour 0xRRGGBB, dark to light: the
+    library's vvf_ramp_colour, which the tool's colour_ramp calls too."""
+    out = (ctypes.c_uint32 * 3)()
+    raw.vvf_ramp_colour(out, 3, c)
+    return list(out)
 
 
 def kept_colour(rgb):
