@@ -61,7 +61,7 @@ std::vector<uint32_t> parse_ramp(const std::string &text) {
     return stops;
 }
 
-std::vector<uint32_t> default_model_ramp() { return parse_ramp("clay"); }
+std::vector<uint32_t> default_model_ramp() { return parse_ramp(VVF_DEFAULT_RAMP); }
 
 std::vector<uint32_t> colour_ramp(uint32_t c) {
     std::vector<uint32_t> stops(3);
