@@ -142,13 +142,14 @@ int32_t VV_CALL clip_and_draw_object(void *user, zbuffer *, const vvf_object *o)
     check(o->count >= 0 && (o->count == 0 || o->verts));
     check(o->front == 0 || o->front == 1);
     const size_t size = dl->object_size;
+    // Records smaller than a plate's count and shade, or a vector's indices,
+    // hold nothing to clip.
+    if (size < vv::obj::header_size + 8) return 1;
     unsigned char *rec = static_cast<unsigned char *>(dl->objects) + static_cast<size_t>(o->index) * size;
     std::vector<int32_t> indices;
     if (o->kind == OBJ_PLATE) {
-        // What the record can hold bounds what a host can hand out (a record
-        // too small for the indices holds none, nor maybe a count).
-        const int32_t held = size >= vv::obj::vertex_index
-                                 ? static_cast<int32_t>((size - vv::obj::vertex_index) / 4) : 0;
+        // What the record can hold bounds what a host can hand out.
+        const int32_t held = static_cast<int32_t>((size - vv::obj::vertex_index) / 4);
         const int32_t vertices = held > 0 ? std::clamp(load_i32(rec, vv::obj::vertex_count), 0, held) : 0;
         indices.resize(static_cast<size_t>(vertices));
         for (int32_t k = 0; k < vertices; ++k) indices[k] = load_i32(rec, vv::obj::vertex_index + 4 * static_cast<size_t>(k));
@@ -156,7 +157,6 @@ int32_t VV_CALL clip_and_draw_object(void *user, zbuffer *, const vvf_object *o)
         clip_and_draw(dl, rec, true, indices.data(), vertices);
     } else {
         check(o->kind == OBJ_VECTOR && o->count <= 8);
-        if (size < vv::obj::vector_size) return 1;  // no indices to read
         indices = {load_i32(rec, vv::obj::from_index), load_i32(rec, vv::obj::to_index)};
         clip_and_draw(dl, rec, false, indices.data(), 2);
     }

@@ -101,7 +101,8 @@ typedef struct vvf_object {
     int32_t front;             /* a plate: displist_IsVisible's answer      */
     int32_t shaded;            /* a plate: 1 when it was shaded and drawn (0
                                   for a back face left out by VVF_CULL_BACK) */
-    int32_t shade;             /* a shaded plate's shade                    */
+    int32_t shade;             /* a shaded plate's shade (0 for a record too
+                                  small to hold one)                        */
     int32_t count;             /* vertices of the clipped outline (0: none) */
     const clip_vertex *verts;  /* the outline (disp_clip_plate_slow's or
                                   disp_clip_vector_slow's, no depths)       */
@@ -343,8 +344,10 @@ typedef struct vvf_mesh_info {
     int32_t skipped;           /* faces and triangles with two corners on
                                   one world point, left out                 */
     int32_t turned;            /* 1: closed and inside out, turned outward  */
-    int32_t closed;            /* 1: the triangles bound a solid (below), so
-                                  no back face shows: culling them is free  */
+    int32_t closed;            /* 1: the triangles' border encloses no
+                                  area (below), so no back face shows:
+                                  culling them is free; a mesh with holes,
+                                  turned or not, is not closed             */
     float low[3], high[3];     /* bounding box of the vertices              */
     float centre[3];           /* the point at world (0, 0, 0)              */
     float scale;               /* world units per file unit                 */
@@ -381,17 +384,20 @@ typedef struct vvf_mesh_info {
  * face_values), value2 and the tag 0.  The corners are reversed unless
  * VVF_MESH_CLOCKWISE is set, since the library's fronts are clockwise as
  * the viewer sees them.  A triangle or line with two corners on one world
- * point is left out (info->skipped).  A closed mesh whose signed volume is
+ * point is left out (info->skipped).  A mesh bounding a solid whose signed volume is
  * negative (taken with the fronts as the file winds them, which outward
  * fronts make positive) is inside out: all its plates are reversed once more
- * (info->turned), unless VVF_MESH_KEEP_WINDING is set.  Closed means that
+ * (info->turned), unless VVF_MESH_KEEP_WINDING is set.  Bounding a solid means that
  * the border of the triangles (every side counted once for each triangle
  * running along it one way, less once for each running back) encloses a
  * vector area of at most a sixteenth of their surface: a mesh with small
- * holes, such as eyes left open, is closed; an open sheet, a bowl, or a
+ * holes, such as eyes left open, bounds one; an open sheet, a bowl, or a
  * mesh whose triangles run different ways is not.  The signed volume is
  * formed exactly from the world points, about the world origin (the holes
- * capped by cones to it).
+ * capped by cones to it).  info->closed is stricter: 1 only when the
+ * border encloses no area at all (no border, or only the seams where a
+ * face meets others along part of its side), since through any hole the
+ * inside shows and culling back faces would open it.
  *
  * Safety: refused (-1, dl unchanged) are a null dl or mesh, null positions
  * or faces, a count, corners, radius or crease angle out of range (a NaN

@@ -51,19 +51,17 @@ int32_t shade_of(const displist *dl, float c, int32_t first, int32_t count) {
 // size that is not a multiple of 4 leaves them unaligned, so they are handed
 // over through an aligned copy, a block at a time.  Only indices that name
 // points receive the shade: a plate from a scene file may list others.
-void distribute(const vv::point_view &pts, const void *plate, int32_t n, int32_t shade,
-                bool shared) {
-    auto hand = shared ? vv::distribute_shade_shared : vv::distribute_shade;
+void distribute(const vv::point_view &pts, const void *plate, int32_t n, int32_t shade) {
     const unsigned char *at = static_cast<const unsigned char *>(plate) + vv::obj::vertex_index;
     if (reinterpret_cast<uintptr_t>(at) % alignof(int32_t) == 0) {
-        hand(pts.points, pts.count, reinterpret_cast<const int32_t *>(at), n, shade);
+        vv::distribute_shade(pts.points, pts.count, reinterpret_cast<const int32_t *>(at), n, shade);
         return;
     }
     int32_t block[64];
     for (int32_t done = 0; done < n;) {
         int32_t m = n - done < 64 ? n - done : 64;
         for (int32_t k = 0; k < m; ++k) block[k] = vv::vertex_index(plate, done + k);
-        hand(pts.points, pts.count, block, m, shade);
+        vv::distribute_shade(pts.points, pts.count, block, m, shade);
         done += m;
     }
 }
@@ -85,7 +83,7 @@ bool shade_plate(displist *dl, const point_view &pts, void *plate, int32_t first
     int32_t n = load_i32(plate, obj::vertex_count);
     shade_out = shade;
     if (!pts.points || n <= 0 || n > room) return false;
-    if (points != shade_points::none) distribute(pts, plate, n, shade, points == shade_points::atomic);
+    if (points == shade_points::add) distribute(pts, plate, n, shade);
     return true;
 }
 

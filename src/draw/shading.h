@@ -10,10 +10,9 @@
 namespace vv {
 
 // How the shade reaches the plate's points: added as displist_shade_plate
-// adds it; added atomically, for threads that shade plates sharing points at
-// once (the sums are those of any order, the additions wrapping); or not at
-// all, the caller adding it itself.
-enum class shade_points { add, atomic, none };
+// adds it, or not at all, the caller adding it itself (the frame engine's
+// threads, which log it for the owner of each point).
+enum class shade_points { add, none };
 
 // displist_shade_plate on a non-null dl and plate, with pts the display
 // list's points.  turned: the plate is shaded as seen from its back, with

@@ -8,6 +8,7 @@
 #include "frame/edges.h"
 #include "frame/mesh_sides.h"
 #include "frame/mesh_work.h"
+#include "scene/table_room.h"
 #include "vivavoru61_frame.h"
 
 namespace vv {
@@ -61,7 +62,12 @@ VV_API vvf_edges *VV_CALL vvf_edges_create(const displist *dl, float crease_degr
     if (!dl || !dl->points || !dl->objects || dl->point_count < 0 || dl->object_count < 0 ||
         dl->object_size < 20 || !crease_cosine(crease_degrees, &crease_cos))
         return nullptr;
-    const displist &d = *dl;
+    // The records the tables hold: counts beyond one of the library's tables
+    // are capped at it, and a record too small for a plate's corners
+    // (28 bytes) holds no plate.
+    displist d = *dl;
+    d.point_count = point_view(dl).count;
+    d.object_count = table_room(dl->objects).records(dl->object_count, dl->object_size, 28);
     work_array<int32_t> first;
     static_assert(offsetof(point_rec, y) == 4 && offsetof(point_rec, z) == 8 &&
                       sizeof(point_rec) % sizeof(int32_t) == 0,

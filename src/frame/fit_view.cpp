@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "internal/arith.h"
+#include "scene/table_room.h"
 #include "vivavoru61_frame.h"
 
 namespace vv {
@@ -31,12 +32,15 @@ struct angle_state {
 template <typename Use>
 void each_view_point(displist *dl, const int32_t *angles, int32_t angle_count,
                      const double centre[3], bool about_centre, Use &&use) {
+    // The points the table holds: a count beyond one of the library's
+    // tables is capped at it.
+    const point_view points(dl);
     for (int32_t a = 0; a < angle_count; ++a) {
         displist_set_angles(dl, angles[2 * a], angles[2 * a + 1]);
         const double rs = dl->rot_sin / 1000.0, rc = dl->rot_cos / 1000.0;
         const double es = dl->elev_sin / 1000.0, ec = dl->elev_cos / 1000.0;
-        for (int32_t i = 0; i < dl->point_count; ++i) {
-            const point_rec &p = dl->points[i];
+        for (int32_t i = 0; i < points.count; ++i) {
+            const point_rec &p = points.points[i];
             double x = p.x, y = p.y, z = p.z;
             if (about_centre) x -= centre[0], y -= centre[1], z -= centre[2];
             const double d = x * rs + y * rc;
@@ -142,7 +146,7 @@ using namespace vv;
 VV_API int32_t VV_CALL vvf_fit_view(displist *dl, const int32_t *angles, int32_t angle_count,
                                     double margin, double distance, uint32_t flags,
                                     vvf_view *view) {
-    if (!dl || !view || !angles || !dl->points || dl->point_count < 1) return 0;
+    if (!dl || !view || !angles || !dl->points || point_view(dl).count < 1) return 0;
     if (dl->width < 1 || dl->height < 1) return 0;
     if (angle_count < 1 || angle_count > VVF_FIT_MAX_ANGLES) return 0;
     if (!(margin >= 0 && margin <= 0.45) || !(distance >= 0 && std::isfinite(distance))) return 0;

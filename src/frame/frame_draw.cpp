@@ -340,7 +340,8 @@ void draw_with_hook(const frame_run &run, int32_t &plates, int32_t &vectors) {
         o.kind = state == object_vector ? OBJ_VECTOR : OBJ_PLATE;
         o.front = state == object_front;
         o.shaded = state == object_front || state == object_back;
-        if (o.shaded) o.shade = load_i32(rec, obj::shade);
+        // A record too small for a shade was given none (and clips to nothing).
+        if (o.shaded && run.room >= 0) o.shade = load_i32(rec, obj::shade);
         if (state != object_culled) {
             o.count = clip_object(run, me, rec, state);
             if (o.count > 0) {

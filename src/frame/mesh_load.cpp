@@ -240,7 +240,7 @@ VV_API int32_t VV_CALL vvf_mesh_load(displist *dl, const vvf_mesh *mesh,
         int32_t sign = 0;
         const int32_t closed = closed_volume_sign(tris, sides.data(), sides.size(), &sign);
         if (closed < 0) return refuse(info, VVF_MESH_NO_MEMORY);
-        plan.closed = closed;
+        plan.closed = closed == 2;
         if (closed && sign > 0 && !(m.flags & VVF_MESH_KEEP_WINDING)) {
             plan.turned = 1;
             for (int32_t t = 0; t < plan.triangles; ++t)

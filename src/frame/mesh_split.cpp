@@ -102,7 +102,13 @@ int32_t closed_volume_sign(const mesh_triangles &m, const mesh_side *sides, size
                  wide128::product(cz, p0[2]);
     }
     *volume_sign = volume.sign();
-    return 1;
+    // Through a hole, however small, the inside shows: only a border that
+    // encloses nothing (none, or the seams where a face meets another along
+    // part of its side) hides every back face.  The terms are products of
+    // world coordinates, whole numbers within 2^43, so a border of such
+    // seams sums to exactly 0; where rounding leaves a remainder the mesh
+    // merely counts as open.
+    return hole_area == 0 ? 2 : 1;
 }
 
 int32_t split_points(mesh_triangles &m, const mesh_side *sides, size_t n, double crease_cos,

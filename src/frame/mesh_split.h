@@ -25,12 +25,14 @@ struct mesh_triangles {
 // triangles round leaves as they are.
 bool triangle_sides(const mesh_triangles &m, work_array<mesh_side> &sides);
 
-// 1 when the triangles bound a solid: their border (the sides not matched
-// by a triangle running the other way) encloses a vector area of at most a
-// sixteenth of the surface, as small holes do; then *volume_sign is the
-// sign of the signed volume about the origin, the sum of p0 . (p1 x p2)
-// formed exactly (the holes capped by cones to the origin).  0 when they
-// bound none; -1 when memory is short.
+// 2 when the triangles' border (the sides not matched by a triangle running
+// the other way) encloses no area at all: none, or only seams where a face
+// meets another along part of its side.  1 when they still bound a solid: their
+// border encloses a vector area of at most a sixteenth of the surface, as
+// small holes do.  In both cases *volume_sign is the sign of the signed
+// volume about the origin, the sum of p0 . (p1 x p2) formed exactly (the
+// holes capped by cones to the origin).  0 when they bound none; -1 when
+// memory is short.
 int32_t closed_volume_sign(const mesh_triangles &m, const mesh_side *sides, size_t n,
                            int32_t *volume_sign);
 

@@ -1,10 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The point table: allocation, additions and the per-frame shade
 // accumulators.
-#include <atomic>
-
 #include "internal/arith.h"
-#include "internal/atomic_add.h"
 #include "scene/table_room.h"
 #include "vivavoru61.h"
 
@@ -24,17 +21,6 @@ void distribute_shade(point_rec *table, int32_t room, const int32_t *indices, in
         point_rec *p = table + i;
         p->shade_sum = wadd(p->shade_sum, shade);
         p->shade_count = wadd(p->shade_count, 1);
-    }
-}
-
-void distribute_shade_shared(point_rec *table, int32_t room, const int32_t *indices, int32_t n,
-                             int32_t shade) {
-    for (int32_t k = 0; k < n; ++k) {
-        int32_t i = indices[k];
-        if (i < 0 || i >= room) continue;
-        point_rec *p = table + i;
-        atomic_add_relaxed(p->shade_sum, shade);
-        atomic_add_relaxed(p->shade_count, 1);
     }
 }
 

@@ -100,10 +100,4 @@ inline int64_t table_bytes(int64_t n, int64_t size) {
 void distribute_shade(point_rec *table, int32_t room, const int32_t *indices, int32_t n,
                       int32_t shade);
 
-// The same with atomic additions, for threads that shade plates sharing
-// points at once: integer sums wrap alike in every order, so the totals are
-// those of distribute_shade in table order.
-void distribute_shade_shared(point_rec *table, int32_t room, const int32_t *indices, int32_t n,
-                             int32_t shade);
-
 }  // namespace vv

@@ -120,6 +120,31 @@ TEST(FitView, Refusals) {
     EXPECT_EQ(vvf_aim(dl, nullptr, 0, 0), 0);
 }
 
+// A point count beyond the library's point table is capped at it: the fit
+// is that of the points the table holds, in both views.
+TEST(FitView, APointCountBeyondTheLibrarysTableIsCapped) {
+    for (uint32_t perspective : {0u, uint32_t{DL_PERSPECTIVE}}) {
+        for (int32_t beyond : {1, 1000, INT32_MAX}) {
+            const int32_t angles[] = {30, 25, 200, -40};
+            vvf_view want{}, got{};
+            loaded a(cube().view()), b(cube().view());
+            for (displist *dl : {a.dl, b.dl}) {
+                displist_set_size(dl, 400, 300);
+                dl->flags |= perspective;
+            }
+            ASSERT_EQ(vvf_fit_view(a.dl, angles, 2, 0.05, 0, 0, &want), 1);
+            const int32_t points = b.dl->point_count;
+            b.dl->point_count = int32_t(std::min<int64_t>(int64_t{points} + beyond, INT32_MAX));
+            ASSERT_EQ(vvf_fit_view(b.dl, angles, 2, 0.05, 0, 0, &got), 1) << beyond;
+            b.dl->point_count = points;
+            EXPECT_EQ(got.view_size, want.view_size) << beyond;
+            EXPECT_EQ(got.lens, want.lens) << beyond;
+            EXPECT_EQ(got.eye_distance, want.eye_distance) << beyond;
+            EXPECT_EQ(got.shift_x, want.shift_x) << beyond;
+        }
+    }
+}
+
 TEST(FitView, AnEyeBeyondTheRangeIsClamped) {
     displist *dl = displist_create(nullptr);
     dl->flags |= DL_PERSPECTIVE;

@@ -106,4 +106,43 @@ TEST(MeshEdges, RefusalsAndHarmlessCalls) {
     vvf_edges_destroy(&e);
 }
 
+// Counts beyond the library's own tables (a host that raised them, a scene
+// it filled in place) are capped at the tables: the sides are those of the
+// records the tables hold, none is read beyond them.
+TEST(MeshEdges, CountsBeyondTheLibrarysTablesAreCapped) {
+    struct Case {
+        const char *what;
+        int32_t points, objects;  // added to the loaded counts
+    } cases[] = {
+        {"points beyond the point table", 1000, 0},
+        {"objects beyond the object table", 0, 1000},
+        {"both near the 32-bit limit", 2000000000, 2000000000},
+    };
+    loaded ref(cube().view(VVF_MESH_NO_SPLIT));
+    vvf_edges *want = vvf_edges_create(ref.dl, 30);
+    ASSERT_NE(want, nullptr);
+    for (const Case &c : cases) {
+        loaded l(cube().view(VVF_MESH_NO_SPLIT));
+        const int32_t points = l.dl->point_count, objects = l.dl->object_count;
+        l.dl->point_count = int32_t(std::min<int64_t>(int64_t{points} + c.points, INT32_MAX));
+        l.dl->object_count = int32_t(std::min<int64_t>(int64_t{objects} + c.objects, INT32_MAX));
+        vvf_edges *e = vvf_edges_create(l.dl, 30);
+        ASSERT_NE(e, nullptr) << c.what;
+        EXPECT_EQ(vvf_edges_count(e), vvf_edges_count(want)) << c.what;
+        for (int32_t i = 0; i < objects; ++i) {
+            int32_t got = -1, expected = -2;
+            const int32_t *g = vvf_edges_sides(e, i, &got), *w = vvf_edges_sides(want, i, &expected);
+            ASSERT_EQ(got, expected) << c.what << " plate " << i;
+            for (int32_t k = 0; k < 2 * got; ++k) EXPECT_EQ(g[k], w[k]) << c.what;
+        }
+        int32_t count = -1;
+        EXPECT_EQ(vvf_edges_sides(e, objects, &count), nullptr) << c.what;
+        EXPECT_EQ(count, 0);
+        l.dl->point_count = points;
+        l.dl->object_count = objects;
+        vvf_edges_destroy(&e);
+    }
+    vvf_edges_destroy(&want);
+}
+
 }  // namespace

@@ -332,7 +332,10 @@ TEST(MeshLoad, AnInsideOutFileIsTurnedOutward) {
     EXPECT_EQ(turned.plates, 3732);
     EXPECT_EQ(turned.info.turned, 1);
     EXPECT_EQ(kept.info.turned, 0);
-    EXPECT_EQ(kept.info.closed, 1);  // its eyes are small holes
+    // Its eyes are small holes: turned as a solid, yet not closed, since the
+    // inside shows through them and culling would open them.
+    EXPECT_EQ(turned.info.closed, 0);
+    EXPECT_EQ(kept.info.closed, 0);
     EXPECT_EQ(visible_plates(turned) + visible_plates(kept), 3732 - 0 * 1);
 }
 
