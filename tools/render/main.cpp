@@ -311,7 +311,7 @@ DrawSettings build_scene(Scene &scene, Options &o, const std::string &input,
 
     // Supersampling within the library's largest window.
     scene.aa = std::max(1, std::min(o.aa.value_or(default_aa),
-                                    8192 / std::max(scene.width, scene.height)));
+                                    VVF_DEFAULT_MAX_WINDOW / std::max(scene.width, scene.height)));
     displist_set_size(dl, scene.width * scene.aa, scene.height * scene.aa);
     DrawSettings draw = draw_settings(o, stored, !input.empty() && !scene.from_file);
     // A solid shows no back face: culling them loses nothing, and keeps
