@@ -261,6 +261,11 @@ const Entry entries[] = {
          o.up = parse_up(v);
          if (!o.up) bad_value(n, v, "expected +X, -X, +Y, -Y, +Z or -Z");
      }},
+    // The names of earlier versions, kept for scripts that use them.
+    {"--z-up", flag, "", "view", "the same as --up +Z",
+     [](Options &o, const std::string &, const std::string &) { o.up = parse_up("+Z"); }},
+    {"--y-up", flag, "", "view", "the same as --up +Y",
+     [](Options &o, const std::string &, const std::string &) { o.up = parse_up("+Y"); }},
     {"--background", value, "RGB", "picture", "background colour as RRGGBB (default 1c2026)",
      [](Options &o, const std::string &n, const std::string &v) { o.background = colour(n, v); }},
     {"--light", value, "AZ,EL", "picture",
