@@ -337,8 +337,8 @@ const Entry entries[] = {
      [](Options &o, const std::string &n, const std::string &v) { o.save = file_name(n, v); }},
     {"--max-memory", value, "SIZE", "output",
      "memory each mesh's importer and a turntable's drawers\n"
-     "may take, as 512M or 4G, 128M..1024G (default half\n"
-     "the machine's memory, at most 16G)",
+     "may take, as 512M or 4G, 128M..1024G (default: half the\n"
+     "memory, at most 16G; an animation's drawers 2G)",
      [](Options &o, const std::string &n, const std::string &v) { o.max_memory = memory_size(n, v); }},
     {"--merge", flag, "", "output",
      "draw every INPUT together in their common frame, each\n"
