@@ -152,18 +152,54 @@ const std::vector<uint32_t> part_colours = {0xd89868, 0x6a9ad4, 0x7ab85a, 0xb478
 ImportNotes import_bounded(displist *dl, const Options &o, const std::string &input,
                            int32_t radius) {
     const ImportLimits limits{o.max_memory, o.import_timeout};
+    // A cut ASCII STL drawn with --partial is imported from a copy of its
+    // complete facets closed by an endsolid (the importer fails on a facet
+    // cut in the middle of a number); messages name the file itself.
+    std::vector<std::pair<std::unique_ptr<InputCopy>, std::string>> cuts;
+    auto checked = [&](const std::string &path) {
+        check_header_claims(path);
+        std::string where;
+        const int64_t keep = check_stl_whole(path, o.partial, &where);
+        if (keep < 0) return path;
+        warn(path + ": " + where + "; the complete facets are drawn");
+        const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) throw input_error(path, std::string("cannot open: ") + std::strerror(errno));
+        std::unique_ptr<InputCopy> copy;
+        try {
+            copy = std::make_unique<InputCopy>(path, "partial.stl", fd, keep, "\nendsolid\n");
+        } catch (...) {
+            close(fd);
+            throw;
+        }
+        close(fd);
+        cuts.emplace_back(std::move(copy), path);
+        return cuts.back().first->path();
+    };
+    auto named = [&](auto &&import) -> ImportNotes {
+        try {
+            return import();
+        } catch (const input_error &e) {
+            for (const auto &[copy, path] : cuts) {
+                const std::string m = as_named(e.what(), copy->path(), path);
+                if (m.compare(0, path.size() + 2, path + ": ") == 0)
+                    throw input_error(path, m.substr(path.size() + 2));
+            }
+            throw;
+        }
+    };
     if (!o.merge) {
-        check_header_claims(input);
-        check_stl_whole(input);
-        return import_mesh(dl, input, radius, o.up, !o.colour, limits, float(o.crease));
+        const std::string source = checked(input);
+        return named([&] {
+            return import_mesh(dl, source, radius, o.up, !o.colour, limits, float(o.crease));
+        });
     }
-    for (const std::string &part : o.inputs) {
-        check_header_claims(part);
-        check_stl_whole(part);
-    }
-    return import_meshes(dl, o.inputs, radius, o.up, !o.colour,
-                         o.colour ? std::vector<uint32_t>{} : part_colours, limits,
-                         float(o.crease));
+    std::vector<std::string> parts;
+    for (const std::string &part : o.inputs) parts.push_back(checked(part));
+    return named([&] {
+        return import_meshes(dl, parts, radius, o.up, !o.colour,
+                             o.colour ? std::vector<uint32_t>{} : part_colours, limits,
+                             float(o.crease));
+    });
 }
 
 // The counts and the bounds (in the file's units and axes) --stats reports;

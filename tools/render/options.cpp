@@ -340,10 +340,10 @@ const Entry entries[] = {
      "may take, as 512M or 4G, 128M..1024G (default: half the\n"
      "memory, at most 16G; an animation's drawers 2G)",
      [](Options &o, const std::string &n, const std::string &v) { o.max_memory = memory_size(n, v); }},
-    {"--merge", flag, "", "output",
-     "draw every INPUT together in their common frame, each\n"
-     "in a colour of its own where it has none",
+    {"--merge", flag, "", "output", "draw every INPUT together, each part in its colours",
      [](Options &o, const std::string &, const std::string &) { o.merge = true; }},
+    {"--partial", flag, "", "output", "draw the complete facets of a cut ASCII STL",
+     [](Options &o, const std::string &, const std::string &) { o.partial = true; }},
     {"--format", value, "FMT", "output", "the format of standard input (-): stl, obj, ply, off",
      [](Options &o, const std::string &n, const std::string &v) {
          if (v != "stl" && v != "obj" && v != "ply" && v != "off")

@@ -48,6 +48,7 @@ struct Options {
     std::optional<uint32_t> colour;    // --color: one colour for the mesh, not the file's
     bool cull = false;                 // z-buffer path: skip back faces too
     bool merge = false;                // --merge: all inputs in one scene
+    bool partial = false;              // --partial: a cut ASCII STL's complete facets
     std::string format;                // of standard input ("-"): stl, obj, ply, off
     int64_t max_memory = 0;            // bytes the importer may take; 0: the default
     int import_timeout = 30;           // seconds the importer may take per mesh

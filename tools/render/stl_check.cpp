@@ -58,20 +58,23 @@ bool starts_with_word(const char *at, const char *end, const char *word) {
 }
 
 // The line the file ends in and the facets that were complete before it:
-// the whole file is read, but only when it was cut, to say where.
-std::string where_cut(const File &file, int64_t size) {
+// the whole file is read, but only when it was cut, to say where.  *whole
+// is the length of the part up to the end of the last complete facet.
+std::string where_cut(const File &file, int64_t size, int64_t *whole) {
     int64_t lines = 1, facets = 0;
+    *whole = 0;
     constexpr size_t chunk = 1 << 20;
     const char *word = "endfacet";
     size_t matched = 0;  // of word, across chunks
     for (int64_t at = 0; at < size; at += int64_t(chunk)) {
         const std::vector<char> bytes = file.read_at(at, chunk);
         if (bytes.empty()) break;
-        for (char c : bytes) {
+        for (size_t k = 0; k < bytes.size(); ++k) {
+            const char c = bytes[k];
             lines += c == '\n';
             const char lower = char(c | 0x20);
             matched = lower == word[matched] ? matched + 1 : lower == word[0] ? 1 : 0;
-            if (matched == 8) ++facets, matched = 0;
+            if (matched == 8) ++facets, matched = 0, *whole = at + int64_t(k) + 1;
         }
     }
     return "it ends in line " + std::to_string(lines) + " after " + std::to_string(facets) +
@@ -80,11 +83,11 @@ std::string where_cut(const File &file, int64_t size) {
 
 }  // namespace
 
-void check_stl_whole(const std::string &path) {
-    if (path.size() < 4 || strcasecmp(path.c_str() + path.size() - 4, ".stl") != 0) return;
+int64_t check_stl_whole(const std::string &path, bool partial, std::string *where) {
+    if (path.size() < 4 || strcasecmp(path.c_str() + path.size() - 4, ".stl") != 0) return -1;
     File file(path);
     const int64_t size = file.size();
-    if (size <= 0) return;
+    if (size <= 0) return -1;
     const std::vector<char> head = file.read_at(0, 512);
     const bool ascii = starts_with_word(head.data(), head.data() + head.size(), "solid") &&
                        is_text(head);
@@ -92,7 +95,7 @@ void check_stl_whole(const std::string &path) {
         uint32_t count = 0;
         for (int k = 3; k >= 0; --k) count = count << 8 | uint8_t(head[80 + size_t(k)]);
         const int64_t whole = header_bytes + triangle_bytes * int64_t(count);
-        if (size == whole) return;  // binary, as the importer decides it first
+        if (size == whole) return -1;  // binary, as the importer decides it first
         if (!ascii && size < whole)
             throw input_error(path, "truncated binary STL: the header claims " +
                                         std::to_string(count) + " triangles (" +
@@ -103,7 +106,7 @@ void check_stl_whole(const std::string &path) {
         throw input_error(path, "truncated binary STL: " + std::to_string(size) +
                                     " bytes, too short for the 84-byte header");
     }
-    if (!ascii) return;  // longer than its count says: the importer decides
+    if (!ascii) return -1;  // longer than its count says: the importer decides
 
     // An ASCII solid ends in a line "endsolid [name]".
     const int64_t tail_at = std::max<int64_t>(0, size - 4096);
@@ -113,8 +116,11 @@ void check_stl_whole(const std::string &path) {
     const char *last = end;
     while (last > tail.data() && last[-1] != '\n' && last[-1] != '\r') --last;
     while (last < end && std::isspace(static_cast<unsigned char>(*last))) ++last;
-    if (starts_with_word(last, end, "endsolid")) return;
-    throw input_error(path, "truncated ASCII STL: " + where_cut(file, size));
+    if (starts_with_word(last, end, "endsolid")) return -1;
+    int64_t whole = 0;
+    *where = "truncated ASCII STL: " + where_cut(file, size, &whole);
+    if (!partial) throw input_error(path, *where + " (--partial draws those)");
+    return whole;
 }
 
 }  // namespace render

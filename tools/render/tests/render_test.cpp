@@ -325,7 +325,7 @@ TEST_F(Render, BadInputGetsOneMessageAStatusAndNoOutput) {
         {"whole.stl ''", 2, "an input name is empty"},
         {"cut.stl", 1,
          "cut.stl: truncated ASCII STL: it ends in line 11 after 1 complete facets, without "
-         "endsolid"},
+         "endsolid (--partial draws those)"},
         {"cut_binary.stl", 1,
          "cut_binary.stl: truncated binary STL: the header claims 2 triangles (184 bytes), the "
          "file ends after 1 of them, at byte 134"},
@@ -412,6 +412,28 @@ TEST_F(Render, MeshesReachingTheEndsOfTheFloatRangeAreDrawn) {
     Image picture = read_png(file("far.png"));
     EXPECT_GT(picture.pixels.size() - std::count(picture.pixels.begin(), picture.pixels.end(), 0u),
               picture.pixels.size() / 20);
+}
+
+TEST_F(Render, ACutAsciiStlDrawsItsCompleteFacetsOnlyWhenAsked) {
+    const std::string facet =
+        "facet normal 0 0 1\nouter loop\nvertex 0 0 0\nvertex 1 0 0\nvertex 0 1 0\nendloop\n"
+        "endfacet\n";
+    const std::string second =
+        "facet normal 0 0 1\nouter loop\nvertex 1 0 0\nvertex 1 1 0\nvertex 0 1 0\nendloop\n"
+        "endfacet\n";
+    // Cut in the middle of a number of the third facet, which the importer
+    // cannot read.
+    spill(file("cut.stl"), "solid cut\n" + facet + second + facet.substr(0, 40));
+    spill(file("two.stl"), "solid two\n" + facet + second + "endsolid two\n");
+    EXPECT_EQ(run("cut.stl -s 64x48 -o cut.png").status, 1);
+    EXPECT_FALSE(fs::exists(file("cut.png")));
+    Outcome r = run("cut.stl --partial -s 64x48 -o cut.png");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, tool_line("warning: cut.stl: truncated ASCII STL: it ends in line 18 after 2 "
+                               "complete facets, without endsolid; the complete facets are drawn") +
+                         "\n");
+    ASSERT_EQ(run("two.stl -s 64x48 -o two.png").status, 0);
+    EXPECT_EQ(read_png(file("cut.png")).pixels, read_png(file("two.png")).pixels);
 }
 
 TEST_F(Render, OptionsWithoutEffectInTheViewGetAWarning) {
