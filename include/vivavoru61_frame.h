@@ -68,6 +68,25 @@ extern "C" {
 /* The most threads a frame engine takes (vvf_frame_create). */
 #define VVF_MAX_THREADS 256
 
+/* Defaults of mesh hosts: what the render tool and the Python package draw
+ * with when asked for nothing else, so that both give the same pixels.  The
+ * library itself takes none of them. */
+#define VVF_DEFAULT_WIDTH      800      /* the picture, in pixels            */
+#define VVF_DEFAULT_HEIGHT     600
+#define VVF_DEFAULT_ROTATION   30       /* the camera, in degrees            */
+#define VVF_DEFAULT_ELEVATION  25
+#define VVF_DEFAULT_LIGHT_AZIM 135      /* the light: from the upper left    */
+#define VVF_DEFAULT_LIGHT_ELEV (-45)    /* ... and in front of the scene     */
+#define VVF_DEFAULT_LENS       200
+#define VVF_DEFAULT_BACKGROUND 0x1c2026u
+#define VVF_DEFAULT_RAMP       "clay"   /* vvf_ramp_named's name             */
+#define VVF_DEFAULT_SHADES     64       /* shades a material, per ramp       */
+/* The share of the picture's width and height that vvf_fit_view's margin
+ * leaves free on each side, in percent (a margin of 0.05). */
+#define VVF_DEFAULT_FIT_MARGIN_PERCENT 5
+/* The largest side of the window the hosts draw, supersampling included. */
+#define VVF_DEFAULT_MAX_WINDOW 8192
+
 /* ------------------------------------------------------------------------ */
 /* Records                                                                   */
 /* ------------------------------------------------------------------------ */
@@ -292,6 +311,13 @@ VV_API int32_t VV_CALL vvf_frame_get_stats(const vvf_frame *f, vvf_stats *out);
 /* The radius of a mesh whose vvf_mesh.radius is 0. */
 #define VVF_MESH_RADIUS 65536
 
+/* The radii the mesh hosts scale a mesh to: as many world units as the view
+ * allows, so that plates are many units across and their shading, formed
+ * from integer view coordinates, stays smooth.  The parallel view spans at
+ * most 50000 units. */
+#define VVF_MESH_RADIUS_PARALLEL    18000
+#define VVF_MESH_RADIUS_PERSPECTIVE VVF_MESH_RADIUS
+
 /* The crease angle that a crease_degrees of 0 stands for. */
 #define VVF_CREASE_DEGREES 30
 
@@ -490,7 +516,13 @@ typedef struct vvf_view {
  * near as fits with dl's lens (outside 1.1 times the bounding sphere of the
  * points about the centre), and view->lens is dl's.  eye_distance, shift_x
  * and shift_z are written in both cases.
- * Returns 1.  Safety: 0 with dl and view unchanged when dl or view is
+ * Returns 1, or 2 when a parallel view cannot hold the points whole: the
+ * size the fit needs is above 50000 or the pan beyond 18500 (both are set
+ * clamped), or a point lies nearer than near_par, where the frame cuts it
+ * away.  A mesh for the parallel view should have a radius of at most
+ * 18000 world units, as the render tool gives it, which the default
+ * near_par of -20000 leaves whole from every angle.
+ * Safety: 0 with dl and view unchanged when dl or view is
  * null, dl has no points or a window of no pixels, angles is null,
  * angle_count is
  * not within 1 .. VVF_FIT_MAX_ANGLES, margin is not within 0 .. 0.45 or
@@ -541,10 +573,11 @@ VV_API int32_t VV_CALL vvf_turntable_angles(int32_t *out, int32_t room,
 VV_API int32_t VV_CALL vvf_ramp(uint32_t *out, int32_t n,
                                 const uint32_t *stops, int32_t stop_count);
 
-/* The ramp of one colour, as vvf_ramp of three stops: the colour's
- * channels times 3 / 16 (dark), the colour, and each channel c moved
- * 13 / 16 of the way to white, c + (255 - c) 13 / 16 (light), all
- * truncating.  Same results as vvf_ramp. */
+/* The ramp of one colour, as vvf_ramp of three stops: each channel c moved
+ * 4 / 5 of the way to black, c - c 4 / 5 (dark), the colour, and each
+ * channel moved half way to white, c + (255 - c) / 2 (light), all
+ * truncating.  These are the render tool's shades of a file's colour; with
+ * n = 3 the ramp is the three stops.  Same results as vvf_ramp. */
 VV_API int32_t VV_CALL vvf_ramp_colour(uint32_t *out, int32_t n,
                                        uint32_t colour);
 

@@ -9,15 +9,15 @@ import pytest
 from vivavoru61 import importer
 
 
-def mesh_stream(positions, triangles, lines=(), up=0, flags=0, colours=b"", counts=None, end=b"end."):
+def mesh_stream(positions, triangles, lines=(), up=2, flags=0, colours=b"", counts=None, end=b"end."):
     v, t, l = counts or (len(positions), len(triangles), len(lines))
-    return (b"vvimport" + struct.pack("<7I", 1, 0, up, flags, v, t, l)
+    return (b"vvimport" + struct.pack("<7I", 2, 0, up, flags, v, t, l)
             + np.asarray(positions, "<f4").tobytes() + np.asarray(triangles, "<u4").tobytes()
             + np.asarray(lines, "<u4").reshape(-1).tobytes() + colours + end)
 
 
 def failure_stream(reason, kind=1):
-    return b"vvimport" + struct.pack("<3I", 1, kind, len(reason)) + reason
+    return b"vvimport" + struct.pack("<3I", 2, kind, len(reason)) + reason
 
 
 SQUARE = [[0, 0, 0], [1, 0, 0], [1, 1, 0], [0, 1, 0]]
@@ -41,10 +41,12 @@ DAMAGED = [
     ("index beyond the vertices", mesh_stream(SQUARE, [[0, 1, 4]])),
     ("unknown flag", mesh_stream(SQUARE, TWO_TRIANGLES, flags=4)),
     ("unknown up axis", mesh_stream(SQUARE, TWO_TRIANGLES, up=7)),
+    ("no up axis chosen", mesh_stream(SQUARE, TWO_TRIANGLES, up=0)),
+    ("of version 1", b"vvimport" + struct.pack("<I", 1) + mesh_stream(SQUARE, TWO_TRIANGLES)[12:]),
     ("no end mark", mesh_stream(SQUARE, TWO_TRIANGLES, end=b"end!")),
     ("runs on", mesh_stream(SQUARE, TWO_TRIANGLES) + b"x"),
     ("wrong magic", b"vvexport" + mesh_stream(SQUARE, TWO_TRIANGLES)[8:]),
-    ("unknown kind", b"vvimport" + struct.pack("<2I", 1, 3)),
+    ("unknown kind", b"vvimport" + struct.pack("<2I", 2, 3)),
     ("reason too long", failure_stream(b"x" * 4097)),
 ]
 

@@ -1,7 +1,8 @@
 # SPDX-License-Identifier: MIT
 """The Python records and prototypes against what a compiler makes of the
-installed headers: every field's offset and size, every record's size, and
-every function's result and argument kinds, so the two sides cannot drift."""
+installed headers: every field's offset and size, every record's size, every
+function's result and argument kinds and every constant's value, so the two
+sides cannot drift."""
 import ctypes
 import subprocess
 
@@ -90,6 +91,17 @@ def test_every_prototype_passes_what_the_compiler_passes(tmp_path, include_dir):
     python = [" ".join([name, kind(f.restype)] + [kind(a) for a in f.argtypes])
               for name, f in raw.functions.items()]
     assert python == compiled
+
+
+def test_every_constant_has_the_compilers_value(tmp_path, include_dir):
+    """Integer #defines written as names of others or as negative numbers in
+    brackets (VVF_MESH_RADIUS_PERSPECTIVE, VVF_DEFAULT_LIGHT_ELEV) too."""
+    constants = sorted(raw._api["constants"].items())
+    lines = [('    printf("%s %%s\\n", %s);' if isinstance(v, str) else
+              '    printf("%s %%lld\\n", (long long)(%s));') % (name, name) for name, v in constants]
+    compiled = run_program(tmp_path, include_dir, "cc", ".c", RECORD_PROGRAM % "\n".join(lines))
+    assert ["%s %s" % (name, v) for name, v in constants] == compiled
+    assert raw.VVF_MESH_RADIUS_PERSPECTIVE == raw.VVF_MESH_RADIUS
 
 
 def test_the_library_exports_every_function_of_the_headers_and_no_other():

@@ -5,9 +5,10 @@ constants and type names.
 The Python records and prototypes are made from what this returns, so the
 headers stay their one source.  It understands the C the headers are written
 in (and nothing more): fixed-width types, pointers, arrays, nested records,
-opaque records, plain typedefs, integer #defines and #if conditions made of
-defined(), comparisons, !, && and ||.  It uses nothing but the standard
-library, because the package build imports it before anything is installed.
+opaque records, plain typedefs, integer and string #defines and #if
+conditions made of defined(), comparisons, !, && and ||.  It uses nothing but
+the standard library, because the package build imports it before anything
+is installed.
 """
 import re
 
@@ -32,10 +33,12 @@ def _condition(text, defined):
     return bool(eval(text, {"__builtins__": {}}))
 
 
-def _int_value(text):
+def _int_value(text, constants):
     """The value of a #define that is an integer expression such as
-    0x10u, (-1) or (1 << 28), or None."""
+    0x10u, (-1), (1 << 28) or the name of an integer constant before it,
+    or None."""
     text = _INT.sub(lambda m: str(int(m.group(1), 0)), text.strip())
+    text = re.sub(r"[A-Za-z_]\w*", lambda m: str(constants.get(m.group(0), m.group(0))), text)
     if not text or not re.fullmatch(r"[\d\s()<>|&+\-*~]+", text) or not re.search(r"\d", text):
         return None
     try:
@@ -79,7 +82,7 @@ def _preprocess(source, defined, constants):
         elif word == "define" and all(active):
             d = _DEFINE.match(line.strip())
             name, body = d.group(1), (d.group(2) or "").strip()
-            value = _int_value(body) if body else None
+            value = _int_value(body, constants) if body else None
             defined[name] = value if value is not None else 1
             if value is not None:
                 constants[name] = value

@@ -1,22 +1,26 @@
 # SPDX-License-Identifier: MIT
 """The render tool's defaults and colour rules, which Python takes so that
-its pictures are the tool's.  The library does not hold these (its header
-names the ramps only), so they are restated here from tools/render
-(view.cpp, fit.h, options.h, ramp.h, ramp.cpp, file_colours.cpp); the
-side-by-side test of Python's and the tool's pictures catches a drift."""
+its pictures are the tool's.  The values are the library header's defaults
+of mesh hosts, which the tool takes too; the rules that are functions (the
+eye's distance, the unfitted view size, the kept colour) are restated here
+from tools/render (view.cpp, file_colours.cpp), and the side-by-side test of
+Python's and the tool's pictures catches a drift."""
+import ctypes
 
-SIZE = (800, 600)             # view.cpp default_width, default_height
-ROTATION, ELEVATION = 30, 25  # view.h default_rotation, default_elevation
-LIGHT = (135, -45)            # view.cpp: azimuth, elevation
-LENS = 200                    # view.cpp default_lens
-BACKGROUND = 0x1C2026         # options.h default_background
-RAMP = "clay"                 # ramp.cpp default_model_ramp
-SHADES = 64                   # ramp.h shades_per_material
-FIT_MARGIN = 0.05             # fit.h fit_margin
-LARGEST_WINDOW = 8192         # the largest supersampled side the tool draws
+from . import raw
 
-# view.cpp scene_radius: a mesh is scaled as large as the view allows.
-PARALLEL_RADIUS, PERSPECTIVE_RADIUS = 18000, 65536
+SIZE = (raw.VVF_DEFAULT_WIDTH, raw.VVF_DEFAULT_HEIGHT)
+ROTATION, ELEVATION = raw.VVF_DEFAULT_ROTATION, raw.VVF_DEFAULT_ELEVATION
+LIGHT = (raw.VVF_DEFAULT_LIGHT_AZIM, raw.VVF_DEFAULT_LIGHT_ELEV)
+LENS = raw.VVF_DEFAULT_LENS
+BACKGROUND = raw.VVF_DEFAULT_BACKGROUND
+RAMP = raw.VVF_DEFAULT_RAMP
+SHADES = raw.VVF_DEFAULT_SHADES
+FIT_MARGIN = raw.VVF_DEFAULT_FIT_MARGIN_PERCENT / 100.0  # as the tool forms it
+LARGEST_WINDOW = raw.VVF_DEFAULT_MAX_WINDOW
+
+# A mesh is scaled as large as the view allows.
+PARALLEL_RADIUS, PERSPECTIVE_RADIUS = raw.VVF_MESH_RADIUS_PARALLEL, raw.VVF_MESH_RADIUS_PERSPECTIVE
 
 
 def radius(perspective):
@@ -35,17 +39,11 @@ def unfitted_view_size(radius):
 
 
 def colour_ramp(c):
-    """ramp.cpp colour_ramp: the stops of the ramp of one colour 0xRRGGBB,
-    dark to light: four fifths of the way to black, the colour, half way to
-    white (each channel truncated toward zero, as C divides)."""
-    def towards(num, den, target):
-        out = 0
-        for shift in (0, 8, 16):
-            a, b = c >> shift & 0xFF, target >> shift & 0xFF
-            step = abs((b - a) * num) // den
-            out |= (a + (step if b >= a else -step)) << shift
-        return out
-    return [towards(4, 5, 0), c, towards(1, 2, 0xFFFFFF)]
+    """The stops of the ramp of one colour 0xRRGGBB, dark to light: the
+    library's vvf_ramp_colour, which the tool's colour_ramp calls too."""
+    out = (ctypes.c_uint32 * 3)()
+    raw.vvf_ramp_colour(out, 3, c)
+    return list(out)
 
 
 def kept_colour(rgb):

@@ -20,16 +20,15 @@ from . import raw
 ENV = "VIVAVORU61_IMPORT"
 HELPER = "vivavoru61-import"
 MAGIC, END = b"vvimport", b"end."
-VERSION = 1
+VERSION = 2
 MESH, FAILURE, OUT_OF_MEMORY = 0, 1, 2
 MATERIAL_COLOURS, VERTEX_COLOURS = 1, 2
 LONGEST_REASON = 4096
 LARGEST_COUNT = 0x7FFFFFFF
 NO_COLOUR = 0xFFFFFFFF
-# The up field: 0 none stated, then +x, +y, +z, -x, -y, -z.
+# The up field, 1 .. 6: the axis the tool takes without --up, which the
+# helper chose by the tool's rule (the format's, else the file's, else +y).
 UP_AXES = (None, "+x", "+y", "+z", "-x", "-y", "-z")
-# Formats whose files are z-up by convention.
-Z_UP_SUFFIXES = (".stl", ".3mf", ".amf")
 # The tool's wall-time limit of one import, seconds.
 DEFAULT_TIMEOUT = 30
 
@@ -78,8 +77,8 @@ class _Reader:
 def read_stream(data):
     """The arrays of one stream: a dict with positions (V, 3) float32,
     triangles (T, 3) and lines (L, 2) uint32, triangle_colours,
-    line_colours (absent: None) and vertex_colours uint32, and up (None or
-    one of UP_AXES).  ImportFailed with the importer's reason for a failure
+    line_colours (absent: None) and vertex_colours uint32, and up (one of
+    UP_AXES but None: the file's up axis by the tool's rule).  ImportFailed with the importer's reason for a failure
     stream and for a stream that breaks a rule."""
     r = _Reader(data)
     if r.bytes(8) != MAGIC or r.u32() != VERSION:
@@ -96,7 +95,7 @@ def read_stream(data):
     if kind != MESH:
         raise ImportFailed("the importer's stream is of an unknown kind")
     up, flags, v, t, l = (r.u32() for _ in range(5))
-    if up >= len(UP_AXES) or flags & ~(MATERIAL_COLOURS | VERTEX_COLOURS) or max(v, t, l) > LARGEST_COUNT:
+    if not 1 <= up < len(UP_AXES) or flags & ~(MATERIAL_COLOURS | VERTEX_COLOURS) or max(v, t, l) > LARGEST_COUNT:
         raise ImportFailed("the importer's stream breaks its rules")
     out = {"up": UP_AXES[up],
            "positions": r.take(3 * v, np.float32).reshape(v, 3),
@@ -145,17 +144,6 @@ def face_colours(stream):
     coloured = out != NO_COLOUR
     out[coloured] = (out[coloured] & 0xF8F8F8) | 0x040404
     return out
-
-
-def up_axis(path, stream):
-    """The up axis of a mesh file by the render tool's rule: z for the
-    formats of Z_UP_SUFFIXES, which mean it so; else the axis the file
-    states; else y, the axes of the import arrays.  (The tool also reads an
-    OpenGEX file's own statement, which the importer does not pass on; that
-    is not done here.)"""
-    if os.fspath(path).lower().endswith(Z_UP_SUFFIXES):
-        return "+z"
-    return stream["up"] or "+y"
 
 
 def run(path, helper=None, max_memory=None, timeout=DEFAULT_TIMEOUT):

@@ -113,7 +113,8 @@ class Scene:
     @classmethod
     def load(cls, path, *, up=None, helper=None, max_memory=None, timeout=importer.DEFAULT_TIMEOUT):
         """A scene of a mesh file, read by the render tool's importer (see
-        vivavoru61.importer); up None takes the tool's rule (importer.up_axis).
+        vivavoru61.importer); up None takes the axis the importer chose by the
+        tool's rule.
         The faces take the file's colours as the tool does
         (importer.face_colours).  ImportFailed with the importer's reason
         when the file cannot be read."""
@@ -121,7 +122,7 @@ class Scene:
         if len(stream["triangles"]) + len(stream["lines"]) == 0:
             raise importer.ImportFailed("%s: the mesh has no faces or lines to draw" % os.fspath(path))
         scene = cls(stream["positions"], stream["triangles"], stream["lines"],
-                    up=up or importer.up_axis(path, stream))
+                    up=up or stream["up"])
         scene.colours = importer.face_colours(stream)
         return scene
 

@@ -53,21 +53,28 @@ int32_t clamp_round(double v, double low, double high) {
     return static_cast<int32_t>(std::clamp(std::round(v), low, high));
 }
 
-void fit_parallel(displist *dl, const int32_t *angles, int32_t n, double free, uint32_t flags,
+// True when the points fit whole: no view size or pan was clamped and no
+// point lies nearer than the near limit, which cuts it away.
+bool fit_parallel(displist *dl, const int32_t *angles, int32_t n, double free, uint32_t flags,
                   vvf_view &f) {
     const double w = dl->width, h = dl->height, min_dim = std::min(w, h);
     double low_x = INFINITY, high_x = -INFINITY, low_z = INFINITY, high_z = -INFINITY;
-    each_view_point(dl, angles, n, f.centre, false, [&](double vx, double, double vz) {
+    double nearest = INFINITY;
+    each_view_point(dl, angles, n, f.centre, false, [&](double vx, double vy, double vz) {
         low_x = std::min(low_x, vx), high_x = std::max(high_x, vx);
         low_z = std::min(low_z, vz), high_z = std::max(high_z, vz);
+        nearest = std::min(nearest, vy);
     });
     const double per_pixel = std::max((high_x - low_x) / w, (high_z - low_z) / h) / free;
-    f.view_size = static_cast<int32_t>(std::clamp(std::ceil(per_pixel * min_dim), 500.0, 50000.0));
+    const double size = std::ceil(per_pixel * min_dim);
+    f.view_size = static_cast<int32_t>(std::clamp(size, 500.0, 50000.0));
     // Halves round away from zero.
-    f.pan_x = clamp_round((low_x + high_x) / 2, -18500, 18500);
-    f.pan_z = clamp_round((low_z + high_z) / 2, -18500, 18500);
+    const double pan_x = std::round((low_x + high_x) / 2), pan_z = std::round((low_z + high_z) / 2);
+    f.pan_x = clamp_round(pan_x, -18500, 18500);
+    f.pan_z = clamp_round(pan_z, -18500, 18500);
     if (!(flags & VVF_FIT_KEEP_SIZE)) displist_set_view_size(dl, f.view_size);
     if (!(flags & VVF_FIT_KEEP_PAN)) displist_set_pan(dl, f.pan_x, f.pan_z);
+    return size <= 50000 && pan_x == f.pan_x && pan_z == f.pan_z && nearest >= dl->near_par;
 }
 
 void fit_perspective(displist *dl, const int32_t *angles, int32_t n, double free,
@@ -156,13 +163,14 @@ VV_API int32_t VV_CALL vvf_fit_view(displist *dl, const int32_t *angles, int32_t
     const angle_state angles_before(*dl);
     vvf_view f = *view;
     const double free = 1 - 2 * margin;
+    bool whole = true;
     if (perspective)
         fit_perspective(dl, angles, angle_count, free, distance, flags, f);
     else
-        fit_parallel(dl, angles, angle_count, free, flags, f);
+        whole = fit_parallel(dl, angles, angle_count, free, flags, f);
     angles_before.restore(*dl);
     *view = f;
-    return 1;
+    return whole ? 1 : 2;
 }
 
 VV_API int32_t VV_CALL vvf_aim(displist *dl, const vvf_view *view, int32_t rotation,

@@ -47,11 +47,12 @@ VV_API int32_t VV_CALL vvf_ramp(uint32_t *out, int32_t n, const uint32_t *stops,
 }
 
 VV_API int32_t VV_CALL vvf_ramp_colour(uint32_t *out, int32_t n, uint32_t colour) {
+    // The render tool's shades of a colour: its plates keep their pictures.
     uint32_t stops[3] = {0, colour & 0xffffff, 0};
     for (int shift = 0; shift <= 16; shift += 8) {
         const uint32_t c = (colour >> shift) & 0xff;
-        stops[0] |= (c * 3 / 16) << shift;
-        stops[2] |= (c + (255 - c) * 13 / 16) << shift;
+        stops[0] |= (c - c * 4 / 5) << shift;
+        stops[2] |= (c + (255 - c) / 2) << shift;
     }
     return vvf_ramp(out, n, stops, 3);
 }

@@ -75,6 +75,32 @@ TEST(FitView, TheMeshFillsThePictureLessTheMargin) {
     }
 }
 
+// The parallel view holds at most 50000 units across and cuts what lies
+// nearer than near_par (-20000): a cube whose bounding sphere passes either
+// is framed as far as the view allows, and the fit says so.
+TEST(FitView, AParallelViewTooSmallForTheMeshIsReported) {
+    struct Case {
+        int32_t radius;
+        int32_t result;
+    } cases[] = {
+        {18000, 1},  // the render tool's radius: whole from every angle
+        {25000, 2},  // fits across, but corners reach past the near limit
+        {40000, 2},  // needs more than 50000 units across
+    };
+    const int32_t angles[] = {30, 20, 200, -40};
+    const vv_test::test_mesh box = cube();
+    for (const Case &c : cases) {
+        vvf_mesh m = box.view();
+        m.radius = c.radius;
+        loaded l(m);
+        displist_set_size(l.dl, 160, 120);
+        vvf_view view{};
+        EXPECT_EQ(vvf_fit_view(l.dl, angles, 2, 0.05, 0, 0, &view), c.result) << c.radius;
+        EXPECT_EQ(l.dl->view_size, view.view_size) << c.radius;
+        EXPECT_LE(view.view_size, 50000) << c.radius;
+    }
+}
+
 TEST(FitView, KeptSettingsStayAndTheAnglesComeBack) {
     loaded l(cube().view());
     displist *dl = l.dl;

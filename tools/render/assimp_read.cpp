@@ -12,6 +12,8 @@
 #include <cstring>
 #include <vector>
 
+#include "up_axis.h"
+
 namespace render {
 namespace {
 
@@ -178,7 +180,7 @@ ImportedMesh read_mesh_file(const std::string &path) {
     Assimp::Importer importer;
     const aiScene *scene = open_scene(importer, path);
     ImportedMesh out;
-    out.up = stated_up(scene);
+    out.up = choose_up(path, stated_up(scene));
     const std::vector<Instance> instances = place_meshes(scene);
     // The arrays' sizes, near enough, before they grow: a mesh of millions
     // of vertices is otherwise copied again at every doubling.

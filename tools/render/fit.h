@@ -6,12 +6,12 @@
 #include <utility>
 #include <vector>
 
-#include "vivavoru61.h"
+#include "vivavoru61_frame.h"
 
 namespace render {
 
 // The share of the picture's width and height left free on each side.
-constexpr double fit_margin = 0.05;
+constexpr double fit_margin = VVF_DEFAULT_FIT_MARGIN_PERCENT / 100.0;
 
 struct Framing {
     int32_t view_size = 0;     // parallel: world units across the shorter side

@@ -19,6 +19,18 @@
 #include "assimp_read.h"
 #include "import_wire.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool under_address_sanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool under_address_sanitizer = true;
+#else
+constexpr bool under_address_sanitizer = false;
+#endif
+#else
+constexpr bool under_address_sanitizer = false;
+#endif
+
 namespace {
 
 using namespace render;
@@ -90,7 +102,10 @@ int main(int argc, char **argv) {
     wire_fd = dup(STDOUT_FILENO);
     if (wire_fd < 0 || dup2(STDERR_FILENO, STDOUT_FILENO) < 0) return 1;
     out_of_memory_stream = encode_failure(wire_out_of_memory, "");
-    if (memory > 0) {
+    // AddressSanitizer maps terabytes of shadow memory at start, which no
+    // address-space limit leaves room for: a sanitizer build of the helper
+    // runs unlimited (its own checks stop it first anyway).
+    if (memory > 0 && !under_address_sanitizer) {
         struct rlimit limit = {rlim_t(memory), rlim_t(memory)};
         setrlimit(RLIMIT_AS, &limit);
     }

@@ -170,7 +170,7 @@ bool decode(const uint8_t *bytes, size_t size, WireResult &out, std::string &why
     }
     uint32_t up, flags, v, t, l;
     if (!in.u32(up) || !in.u32(flags) || !in.u32(v) || !in.u32(t) || !in.u32(l) ||
-        up > up_minus_z || (flags & ~uint32_t(wire_material_colours | wire_vertex_colours)) ||
+        up < up_plus_x || up > up_minus_z || (flags & ~uint32_t(wire_material_colours | wire_vertex_colours)) ||
         v > wire_largest_count || t > wire_largest_count || l > wire_largest_count)
         return broken("its output is damaged");
     // What the counts take must be exactly what is there, before anything

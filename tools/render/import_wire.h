@@ -11,7 +11,7 @@
 // IEEE 754 single.  Offsets are in bytes from the start of the stream.
 //
 //   0  u8[8]  magic "vvimport"
-//   8  u32    version, 1
+//   8  u32    version, 2 (1 carried the stated axis alone in `up`)
 //  12  u32    kind: 0 a mesh, 1 a failure with its reason, 2 the import
 //             ran out of the memory it was given (--max-memory)
 //
@@ -22,8 +22,10 @@
 //             faces or lines to draw"); kind 2 may leave it empty
 //
 // A mesh (kind 0):
-//  16  u32    up: the vertical axis the file states, where its format stores
-//             one: 0 none stated, 1 +x, 2 +y, 3 +z, 4 -x, 5 -y, 6 -z
+//  16  u32    up: the vertical axis of the file, which the render tool
+//             takes without --up: 1 +x, 2 +y, 3 +z, 4 -x, 5 -y, 6 -z
+//             (choose_up of up_axis.h: z for STL, 3MF and AMF; else the
+//             axis the file states; else +y)
 //  20  u32    flags: 1 material colours follow, 2 vertex colours follow;
 //             other bits are 0
 //  24  u32    V, vertices
@@ -63,7 +65,7 @@ namespace render {
 
 constexpr char wire_magic[8] = {'v', 'v', 'i', 'm', 'p', 'o', 'r', 't'};
 constexpr char wire_end[4] = {'e', 'n', 'd', '.'};
-constexpr uint32_t wire_version = 1;
+constexpr uint32_t wire_version = 2;
 constexpr uint32_t wire_header_bytes = 16;  // magic, version, kind
 constexpr uint32_t wire_mesh_head_bytes = 20;  // up, flags, V, T, L
 constexpr uint32_t wire_longest_reason = 4096;
@@ -81,7 +83,7 @@ using WireSink = void (*)(void *context, const void *bytes, size_t size);
 
 // A mesh as the stream carries it.
 struct ImportedMesh {
-    uint32_t up = up_unstated;
+    uint32_t up = up_plus_y;  // choose_up's; up_unstated only as Assimp read it
     std::vector<float> positions;             // 3 per vertex
     std::vector<uint32_t> triangles;          // 3 per triangle
     std::vector<uint32_t> lines;              // 2 per line

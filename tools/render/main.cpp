@@ -311,7 +311,7 @@ DrawSettings build_scene(Scene &scene, Options &o, const std::string &input,
 
     // Supersampling within the library's largest window.
     scene.aa = std::max(1, std::min(o.aa.value_or(default_aa),
-                                    8192 / std::max(scene.width, scene.height)));
+                                    VVF_DEFAULT_MAX_WINDOW / std::max(scene.width, scene.height)));
     displist_set_size(dl, scene.width * scene.aa, scene.height * scene.aa);
     DrawSettings draw = draw_settings(o, stored, !input.empty() && !scene.from_file);
     // A solid shows no back face: culling them loses nothing, and keeps
@@ -411,7 +411,16 @@ void draw_input(const Options &given, const std::string &input, const InputOutpu
     // drawer.
     const int wanted = std::max(1, std::min({threads, o.frames, animation ? 4 : o.frames}));
     const int waiting = !animation ? 0 : format == ImageFormat::gif ? 2 : 8;
-    const int workers = workers_within_budget(scene, wanted, waiting, o.max_memory);
+    // Without --max-memory an animation's drawers hold 2 GiB at most
+    // together: past two or so the encoder, not the drawing, sets the pace
+    // (100 GIF frames at 4096 x 4096: 2.67 GB peak and 10.6 s with four
+    // drawers, 1.32 GB and 15.5 s with two), and each picture already has
+    // the cores of the frame engine.
+    const int64_t animation_budget = int64_t{2} << 30;
+    const int64_t budget = o.max_memory ? o.max_memory
+                           : animation   ? std::min(default_memory_budget(), animation_budget)
+                                         : 0;
+    const int workers = workers_within_budget(scene, wanted, waiting, budget);
     FrameLook look;
     look.cull = draw.cull;
     // Every face shaded from the side it is seen from, unless flat.

@@ -136,7 +136,7 @@ ImportNotes import_meshes(displist *dl, const std::vector<std::string> &paths, i
     };
     for (size_t i = 0; i < paths.size(); ++i) {
         ImportedMesh mesh = import_in_child(paths[i], limits);
-        const uint32_t mesh_up = choose_up(up, paths[i], mesh.up);
+        const uint32_t mesh_up = up.value_or(mesh.up);
         if (i == 0) notes.up = mesh_up;
         turn_to_z_up(mesh.positions, mesh_up);
         const FaceColours own = colours ? face_colours(mesh) : FaceColours{};
@@ -166,7 +166,7 @@ ImportNotes import_mesh(displist *dl, const std::string &path, int32_t radius,
                         float crease_degrees) {
     ImportedMesh mesh = import_in_child(path, limits);
     ImportNotes notes;
-    notes.up = choose_up(up, path, mesh.up);
+    notes.up = up.value_or(mesh.up);
     turn_to_z_up(mesh.positions, notes.up);
     const bool cloud = mesh.triangles.empty() && mesh.lines.empty();
     const FaceColours faces = !colours ? FaceColours{} : cloud ? point_colours(mesh) : face_colours(mesh);

@@ -25,8 +25,8 @@ struct ImportNotes {
 };
 
 // Imports every mesh of the file through the import helper (import_child.h),
-// turns it so that its up axis (choose_up: `up`, else by format or as the
-// file states) is vertical and fills the empty display list with it
+// turns it so that its up axis (`up`, else the one the helper chose,
+// choose_up) is vertical and fills the empty display list with it
 // (fill_display_list), with the file's colours unless `colours` is false.
 // Throws input_error naming the file.
 ImportNotes import_mesh(displist *dl, const std::string &path, int32_t radius,

@@ -261,6 +261,11 @@ const Entry entries[] = {
          o.up = parse_up(v);
          if (!o.up) bad_value(n, v, "expected +X, -X, +Y, -Y, +Z or -Z");
      }},
+    // The names of earlier versions, kept for scripts that use them.
+    {"--z-up", flag, "", "view", "the same as --up +Z",
+     [](Options &o, const std::string &, const std::string &) { o.up = parse_up("+Z"); }},
+    {"--y-up", flag, "", "view", "the same as --up +Y",
+     [](Options &o, const std::string &, const std::string &) { o.up = parse_up("+Y"); }},
     {"--background", value, "RGB", "picture", "background colour as RRGGBB (default 1c2026)",
      [](Options &o, const std::string &n, const std::string &v) { o.background = colour(n, v); }},
     {"--light", value, "AZ,EL", "picture",
@@ -332,8 +337,8 @@ const Entry entries[] = {
      [](Options &o, const std::string &n, const std::string &v) { o.save = file_name(n, v); }},
     {"--max-memory", value, "SIZE", "output",
      "memory each mesh's importer and a turntable's drawers\n"
-     "may take, as 512M or 4G, 128M..1024G (default half\n"
-     "the machine's memory, at most 16G)",
+     "may take, as 512M or 4G, 128M..1024G (default: half the\n"
+     "memory, at most 16G; an animation's drawers 2G)",
      [](Options &o, const std::string &n, const std::string &v) { o.max_memory = memory_size(n, v); }},
     {"--merge", flag, "", "output",
      "draw every INPUT together in their common frame, each\n"

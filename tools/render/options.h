@@ -9,9 +9,11 @@
 #include <utility>
 #include <vector>
 
+#include "vivavoru61_frame.h"
+
 namespace render {
 
-constexpr uint32_t default_background = 0x1c2026;
+constexpr uint32_t default_background = VVF_DEFAULT_BACKGROUND;
 
 // --stats: lines on standard output, or one JSON document on standard error.
 enum class StatsFormat { none, text, json };

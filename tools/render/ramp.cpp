@@ -61,18 +61,12 @@ std::vector<uint32_t> parse_ramp(const std::string &text) {
     return stops;
 }
 
-std::vector<uint32_t> default_model_ramp() { return parse_ramp("clay"); }
+std::vector<uint32_t> default_model_ramp() { return parse_ramp(VVF_DEFAULT_RAMP); }
 
 std::vector<uint32_t> colour_ramp(uint32_t c) {
-    auto scaled = [&](int num, int den, uint32_t towards) {
-        uint32_t out = 0;
-        for (int shift = 0; shift <= 16; shift += 8) {
-            const int32_t a = c >> shift & 0xff, b = towards >> shift & 0xff;
-            out |= uint32_t(a + (b - a) * num / den) << shift;
-        }
-        return out;
-    };
-    return {scaled(4, 5, 0), c, scaled(1, 2, 0xffffff)};
+    std::vector<uint32_t> stops(3);
+    vvf_ramp_colour(stops.data(), 3, c);
+    return stops;
 }
 
 Palette::Palette(const std::vector<uint32_t> &model_ramp, const std::vector<uint32_t> &file_colours)

@@ -27,7 +27,7 @@ enum Material : int32_t {
     material_count
 };
 
-constexpr int32_t shades_per_material = 64;
+constexpr int32_t shades_per_material = VVF_DEFAULT_SHADES;
 
 // A colour written RRGGBB (six hex digits).
 std::optional<uint32_t> parse_colour(const std::string &text);

@@ -65,8 +65,7 @@ static uint32_t opengex_up(const std::string &path) {
     return axis == 'x' ? up_plus_x : axis == 'y' ? up_plus_y : up_plus_z;
 }
 
-uint32_t choose_up(std::optional<uint32_t> given, const std::string &path, uint32_t stated) {
-    if (given) return *given;
+uint32_t choose_up(const std::string &path, uint32_t stated) {
     for (const char *ext : {".stl", ".3mf", ".amf"})
         if (has_extension(path, ext)) return up_plus_z;
     if (stated >= up_plus_x && stated <= up_minus_z) return stated;

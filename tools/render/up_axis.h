@@ -17,10 +17,11 @@ std::optional<uint32_t> parse_up(const std::string &text);
 // The name of an axis as --up takes it: "+Z".
 std::string up_name(uint32_t up);
 
-// The up axis of a mesh: --up when given; z for STL, 3MF and AMF, which
-// mean it so; else the axis the file states (FBX, glTF, Collada, OpenGEX
-// store one); else y, the axes of the import arrays.
-uint32_t choose_up(std::optional<uint32_t> given, const std::string &path, uint32_t stated);
+// The up axis of a mesh file without --up, as the import helper writes it
+// in the stream: z for STL, 3MF and AMF, which mean it so; else the axis
+// the file states (FBX, glTF, Collada, OpenGEX store one); else y, the axes
+// of the import arrays.
+uint32_t choose_up(const std::string &path, uint32_t stated);
 
 // A point of the file turned so that `up` becomes +z, by a rotation (never
 // a mirror, so that fronts stay fronts); and back.

@@ -10,13 +10,13 @@
 namespace render {
 namespace {
 
-constexpr int32_t default_width = 800, default_height = 600;
-constexpr int32_t default_lens = 200;
-constexpr int32_t default_light_azimuth = 135;   // from the upper left ...
-constexpr int32_t default_light_elevation = -45; // ... and in front of the scene
+constexpr int32_t default_width = VVF_DEFAULT_WIDTH, default_height = VVF_DEFAULT_HEIGHT;
+constexpr int32_t default_lens = VVF_DEFAULT_LENS;
+constexpr int32_t default_light_azimuth = VVF_DEFAULT_LIGHT_AZIM;
+constexpr int32_t default_light_elevation = VVF_DEFAULT_LIGHT_ELEV;
 
-constexpr int32_t parallel_mesh_radius = 18000;
-constexpr int32_t perspective_mesh_radius = 65536;
+constexpr int32_t parallel_mesh_radius = VVF_MESH_RADIUS_PARALLEL;
+constexpr int32_t perspective_mesh_radius = VVF_MESH_RADIUS_PERSPECTIVE;
 constexpr double exact_key_distance = 46000;  // 46341^2 > INT32_MAX
 
 }  // namespace

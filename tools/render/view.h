@@ -6,12 +6,13 @@
 
 #include "options.h"
 #include "scene.h"
+#include "vivavoru61_frame.h"
 
 namespace render {
 
 // The default rotation and elevation of the camera, in degrees.
-constexpr int32_t default_rotation = 30;
-constexpr int32_t default_elevation = 25;
+constexpr int32_t default_rotation = VVF_DEFAULT_ROTATION;
+constexpr int32_t default_elevation = VVF_DEFAULT_ELEVATION;
 
 // World units of the radius the built-in scene is laid out in.
 constexpr int32_t world_radius = 4000;

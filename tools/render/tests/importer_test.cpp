@@ -103,7 +103,12 @@ TEST_F(Render, TheHelperHandsBackColoursAndTheUpAxis) {
     EXPECT_EQ(obj.mesh.triangles, (std::vector<uint32_t>{0, 1, 2, 0, 2, 3}));
     EXPECT_EQ(obj.mesh.triangle_colours, (std::vector<uint32_t>{0xff0000, 0xff0000}));
     EXPECT_EQ(obj.mesh.line_colours, std::vector<uint32_t>{0xff0000});
-    EXPECT_EQ(obj.mesh.up, uint32_t{render::up_unstated});
+    EXPECT_EQ(obj.mesh.up, uint32_t{render::up_plus_y});  // none stated: the import arrays' y
+
+    // The up axis the tool takes: z for a format that means it so.
+    spill(file("tri.stl"), "solid t\nfacet normal 0 0 1\nouter loop\nvertex 0 0 0\n"
+                           "vertex 1 0 0\nvertex 0 1 0\nendloop\nendfacet\nendsolid t\n");
+    EXPECT_EQ(helper_stream(dir_, file("tri.stl")).mesh.up, uint32_t{render::up_plus_z});
 
     render::WireResult plain = helper_stream(dir_, file("plain.obj"));
     EXPECT_TRUE(plain.mesh.triangle_colours.empty() && plain.mesh.vertex_colours.empty());
@@ -137,6 +142,9 @@ TEST_F(Render, WhatTheChildHandsBackIsChecked) {
     std::string huge_count = good;
     const uint32_t lie = 0x7fffffff;
     std::memcpy(&huge_count[28], &lie, 4);  // T
+    std::string no_up = good, first_version = good;
+    no_up[16] = 0;  // the helper always chooses an axis
+    first_version[8] = 1;
     render::ImportedMesh outside = tri;
     outside.triangles = {0, 1, 3};
     struct Case {
@@ -148,6 +156,8 @@ TEST_F(Render, WhatTheChildHandsBackIsChecked) {
         {"", "", "the importer failed: its output is not an import stream"},
         {good.substr(0, good.size() - 1), "", "the importer failed: its output is damaged"},
         {huge_count, "", "the importer failed: its output is damaged"},
+        {no_up, "", "the importer failed: its output is damaged"},
+        {first_version, "", "the importer failed: its output is of another version"},
         {as_text(render::encode_mesh(outside)), "",
          "the importer failed: its output names a vertex outside the mesh"},
         {as_text(render::encode_failure(render::wire_failure, "cannot import: no reason")), "",

@@ -148,6 +148,9 @@ TEST(RenderOptions, FlagsTakeNoWordAfterThemAndTheLastOfAPairWins) {
     EXPECT_EQ(*iso.rotate, 10);
     EXPECT_EQ(*iso.elevate, 35);
     EXPECT_EQ(*parse({"--up", "-z"}).up, uint32_t(render::up_minus_z));
+    // The up options of earlier versions still work.
+    EXPECT_EQ(*parse({"--z-up"}).up, *parse({"--up", "+Z"}).up);
+    EXPECT_EQ(*parse({"--y-up"}).up, *parse({"--up", "+Y"}).up);
 }
 
 TEST(RenderOptions, FramesAreNumberedBeforeTheExtension) {
