@@ -138,6 +138,24 @@ typedef int32_t (VV_CALL *vvf_hook)(void *user, zbuffer *zb, const vvf_object *o
  * frame.  VVF_NO_VECTORS leaves the vectors out.  A zeroed style with a
  * palette and a range is a flat, two-faced frame.
  *
+ * Lines.  A vector is drawn line_width pixels wide (0 and 1: one pixel):
+ * its clipped line, then again moved by one pixel at a time, line_width - 1
+ * times, sideways (x + 1) when it is steeper than 45 degrees from its first
+ * clipped vertex to its last, else downwards (y + 1).  VVF_EDGES with a
+ * non-null edges draws the sides of style->edges (vvf_edges_create) after
+ * all plates and vectors, each as wide as a vector, in edge_color: the sides
+ * of every plate the frame drew (with VVF_CULL_BACK the front faces only),
+ * in table order and the list's order, each clipped by
+ * disp_clip_vector_slow and moved nearer than it lies by about two pixels
+ * of its plates' slant at the steepest, for m the smaller of the window's
+ * width and height: its clipped depths d become
+ * d - 2 x w x view_size / m (parallel) or d - d x 2 x w x 200 / (lens x m)
+ * (DL_PERSPECTIVE), w the line width, in doubles, clamped to int32_t and cut
+ * toward 0.  So a side wins over the plates it borders while what lies well
+ * in front still hides it.  With VVF_EDGES and a null edges no side is
+ * drawn.  The device-context frame draws vectors one outline wide and
+ * refuses VVF_EDGES.
+ *
  * Hook.  A style with a hook lets a host see every object's answers and
  * outline and draw it its own way (another polygon operation, colours of
  * its own) within the one frame.  With a hook the objects are clipped and
@@ -158,8 +176,13 @@ typedef int32_t (VV_CALL *vvf_hook)(void *user, zbuffer *zb, const vvf_object *o
  * null palette or a palette_count below 1, a range (the common one or one
  * of ranges) with a negative first, a count below 1 or an end beyond
  * palette_count, a negative range_count or null ranges with a positive one,
- * a line_width outside 0 .. 64, and a flag this library does not know
- * (VVF_EDGES included, until the library draws sides).
+ * a line_width outside 0 .. 64, and a flag this library does not know.
+ * Safety: a side whose end names no point, or of an object index beyond
+ * the display list's object table or the list's, is passed over; a wide line
+ * writes only the window's pixels (each of its copies is clipped to the
+ * window's rows and columns as one line is).  The frame is the same for
+ * every thread count: each band of rows draws every side's pixels on its
+ * rows, after the band's plates and vectors.
  * Safety: the smooth frame clamps every interpolated shade to the plate's
  * own range: a point shared with plates of another range carries their
  * shades in its mean, which never pulls in a colour outside the range.
@@ -175,8 +198,7 @@ typedef struct vvf_style {
     /* The fields below may be left 0. */
     const vvf_edges *edges;    /* sides drawn with VVF_EDGES                */
     uint32_t edge_color;       /* their colour                              */
-    int32_t line_width;        /* vectors and sides, pixels; 0 means 1 (checked;
-                                  this version draws vectors one pixel wide) */
+    int32_t line_width;        /* vectors and sides, pixels; 0 means 1 (0 .. 64) */
     vvf_hook hook;             /* optional: called for every object drawn   */
     void *hook_user;           /* handed to the hook                        */
 } vvf_style;

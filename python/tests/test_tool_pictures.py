@@ -25,13 +25,14 @@ CASES = [
     ("colours and light", ["--ramp", "steel", "--background", "ffffff", "--light", "90,-30"],
      dict(ramp="steel", background=0xFFFFFF, light=(90, -30))),
     ("transparent, supersampled", ["--transparent", "--aa", "3"], dict(transparent=True, aa=3)),
+    ("edges, supersampled", ["--edges", "--edge-color", "ff00ff", "--aa", "2"],
+     dict(edges=True, edge_color=(255, 0, 255), aa=2)),
 ]
 MESHES = {"closed": lumpy(5), "open": wavy_sheet()}
-# A sheet with two lines: drawn alike while a line is one pixel wide (aa 1;
-# the tool widens its lines with the supersampling itself).
+# A sheet with two lines, as wide as the supersampling.
 LINES = [[0, 49], [2, 139]]
 PAIRS = [(mesh, case) for mesh in sorted(MESHES) for case in CASES] + [
-    ("lines", CASES[0]), ("lines", CASES[2]),
+    ("lines", CASES[0]), ("lines", CASES[2]), ("lines", CASES[7]),
     ("z-up stl", CASES[0]), ("z-up stl", ("told -x up", ["--up", "-X"], dict(up="-x")))]
 
 

@@ -19,6 +19,8 @@ _I32 = ctypes.POINTER(ctypes.c_int32)
 # for the whole process: it only grows, under a lock, so that a render on one
 # thread never shrinks the planes another needs.
 _screen_lock = threading.Lock()
+# The tool's colour of the feature edges (--edge-color).
+EDGE_COLOUR = 0x101418
 _screen = [0, 0]
 
 
@@ -107,7 +109,8 @@ class _Frames:
     framed for all the angles it will draw, and the style."""
 
     def __init__(self, scene, size, rotate, elevate, perspective, fit, smooth, two_sided, cull,
-                 aa, threads, background, transparent, ramp, light, lens, angles):
+                 aa, threads, background, transparent, ramp, light, lens, angles, edges=False,
+                 edge_color=EDGE_COLOUR):
         if not isinstance(scene, Scene):
             raise TypeError("scene must be a vivavoru61.Scene, not %s" % type(scene).__name__)
         if not isinstance(size, (tuple, list)) or len(size) != 2:
@@ -143,6 +146,18 @@ class _Frames:
             flags=((raw.VVF_SMOOTH if smooth else 0) | (raw.VVF_TWO_SIDED if two_sided else 0)
                    | (raw.VVF_CULL_BACK if self._culls(cull, smooth, two_sided) else 0)),
             line_width=self.aa)
+        # The sides the tool outlines with --edges: creases sharper than the
+        # scene's crease angle, open borders, sides three plates share.
+        self.edges = None
+        if edges:
+            colour = _colour(edge_color, "edge_color")
+            with scene.lock:
+                self.edges = raw.vvf_edges_create(self.dl, float(raw.VVF_CREASE_DEGREES))
+            if not self.edges:
+                raise MemoryError("vivavoru61: no memory for the edges of the scene")
+            self.style.flags |= raw.VVF_EDGES
+            self.style.edges = self.edges
+            self.style.edge_color = colour
 
         self.light = (light_azimuth, light_elevation)
         self.lens = defaults.LENS if lens is None else lens
@@ -164,6 +179,10 @@ class _Frames:
                 self.view.view_size = defaults.unfitted_view_size(radius)
                 self.view.eye_distance = defaults.eye_distance_radii(self.lens) * radius
                 self.view.lens = self.lens
+
+    def __del__(self):
+        if getattr(self, "edges", None):
+            raw.vvf_edges_destroy(ctypes.byref(self.edges))
 
     def _culls(self, cull, smooth, two_sided):
         """The tool's rule: a closed solid shows no back face, so culling
@@ -221,7 +240,7 @@ class _Frames:
 def render(scene, size=defaults.SIZE, rotate=defaults.ROTATION, elevate=defaults.ELEVATION,
            perspective=False, fit=True, smooth=True, two_sided=True, cull=None, aa=1,
            threads=0, background=defaults.BACKGROUND, transparent=False, depth=False,
-           ramp=defaults.RAMP, light=defaults.LIGHT, lens=None):
+           ramp=defaults.RAMP, light=defaults.LIGHT, lens=None, edges=False, edge_color=EDGE_COLOUR):
     """The picture of scene as an (H, W, 3) uint8 array, (H, W, 4) with
     transparent (alpha 0 where nothing was drawn); with depth also the
     (H, W) int32 depth plane (smaller is nearer, ZB_EMPTY_DEPTH where
@@ -233,9 +252,11 @@ def render(scene, size=defaults.SIZE, rotate=defaults.ROTATION, elevate=defaults
     threads 0 takes every core; background 0xRRGGBB or (r, g, b); ramp a
     ramp name or a list of colours, dark to light; light (azimuth,
     elevation) in degrees; lens the perspective factor (None: the eye keeps
-    the default lens's distance and the lens zooms to fit)."""
+    the default lens's distance and the lens zooms to fit); edges outlines
+    the feature edges (creases sharper than the scene's crease angle, open
+    borders) in edge_color, as the tool's --edges."""
     frames = _Frames(scene, size, rotate, elevate, perspective, fit, smooth, two_sided, cull, aa, threads,
-                     background, transparent, ramp, light, lens, [(rotate, elevate)])
+                     background, transparent, ramp, light, lens, [(rotate, elevate)], edges, edge_color)
     return frames.draw(frames.rotate, depth)
 
 
@@ -251,7 +272,7 @@ def turntable(scene, frames=36, size=defaults.SIZE, rotate=defaults.ROTATION,
     pairs = np.ctypeslib.as_array(angles)[:2 * n].reshape(n, 2).copy()
     o = dict(perspective=False, fit=True, smooth=True, two_sided=True, cull=None, aa=1,
              threads=0, background=defaults.BACKGROUND, transparent=False, ramp=defaults.RAMP,
-             light=defaults.LIGHT, lens=None)
+             light=defaults.LIGHT, lens=None, edges=False, edge_color=EDGE_COLOUR)
     unknown = set(options) - set(o)
     if unknown:
         raise TypeError("turntable() got unknown options %s" % ", ".join(sorted(unknown)))

@@ -2,10 +2,12 @@
 // The frame into the z-buffer: the three jobs of frame_engine.h.
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <cstdint>
 
 #include "draw/depth_range.h"
 #include "draw/shading.h"
+#include "frame/edges.h"
 #include "frame/frame_engine.h"
 #include "internal/arith.h"
 #include "internal/atomic_add.h"
@@ -71,6 +73,9 @@ struct frame_run {
     int32_t bands = 1, band_rows = 1;
     uint64_t owner_scale = 0;  // the member owning point i: (i x owner_scale) >> 32
     bool cull, two_sided, smooth, vectors, banded;
+    int32_t width = 1;                 // of vectors and sides, pixels
+    const vvf_edges *edges = nullptr;  // the sides drawn after all plates
+    double bias_units = 0, bias_per_depth = 0;  // how much nearer the sides lie
     bool keys = false;  // the device context's frame: depth keys formed too
     // The objects are shared out in chunks, taken by the members as they
     // come free: a member whose chunk held back faces only takes the next.
@@ -160,6 +165,8 @@ bool rows_of(const frame_run &run, const void *rec, bool plate, int32_t &low, in
     cut = any != 0;
     low = ymin;
     high = plate && ymax > INT32_MIN ? ymax - 1 : ymax;
+    // A wide line is drawn again moved down a row at a time (wide_line).
+    if (!plate) high = wadd(high, run.width - 1);
     return true;
 }
 
@@ -303,11 +310,28 @@ uint32_t colour_of(const frame_run &run, const void *rec, uint8_t state) {
 }
 
 // The clipped object (n > 0 vertices) drawn on the rows.
+// A clipped line of n vertices drawn `width` pixels wide on the rows: again
+// and again moved by a pixel across it, sideways for a steep line and
+// downwards for a flat one.  Moves the vertices.
+void wide_line(zbuffer *zb, clip_vertex *v, int32_t n, uint32_t colour, int32_t width,
+               zb_rows rows) {
+    zb_line_rows(zb, v, n, colour, 0, rows);
+    if (width <= 1 || n < 2) return;
+    const bool steep = std::abs(int64_t{v[n - 1].y} - v[0].y) > std::abs(int64_t{v[n - 1].x} - v[0].x);
+    for (int32_t step = 1; step < width; ++step) {
+        for (int32_t k = 0; k < n; ++k) {
+            int32_t &c = steep ? v[k].x : v[k].y;
+            c = wadd(c, 1);
+        }
+        zb_line_rows(zb, v, n, colour, 0, rows);
+    }
+}
+
 void paint_object(const frame_run &run, frame_member &me, const void *rec, uint8_t state,
                   int32_t n, zb_rows rows) {
-    const clip_vertex *v = me.clipped.data();
+    clip_vertex *v = me.clipped.data();
     if (state == object_vector) {
-        zb_line_rows(run.zb, v, n, colour_of(run, rec, state), 0, rows);
+        wide_line(run.zb, v, n, colour_of(run, rec, state), run.width, rows);
         return;
     }
     void *tables = n > zb_stack_vertices ? me.tables.data() : nullptr;
@@ -355,6 +379,35 @@ void draw_with_hook(const frame_run &run, int32_t &plates, int32_t &vectors) {
     }
 }
 
+// The sides of every plate the frame drew (front and back faces, not those
+// culled), in table order and each side's order, on the rows: a little in
+// front of where they lie, so that they win over the plates they border
+// while whatever lies well in front still hides them.
+void draw_sides(const frame_run &run, frame_member &me, zb_rows rows) {
+    const vvf_edges *e = run.edges;
+    if (!e) return;
+    const int32_t objects = std::min(run.objects, e->object_count);
+    alignas(8) unsigned char rec[obj::vector_size] = {};
+    store_u16(rec, obj::kind, OBJ_VECTOR);
+    clip_vertex *v = me.clipped.data();
+    for (int32_t i = 0; i < objects; ++i) {
+        const uint8_t state = run.f->state[size_t(i)];
+        if (state != object_front && state != object_back) continue;
+        for (uint32_t k = e->start[i]; k < e->start[i + 1]; ++k) {
+            store_i32(rec, obj::from_index, e->sides[k].from);
+            store_i32(rec, obj::to_index, e->sides[k].to);
+            const int32_t n = disp_clip_vector_slow(run.dl, rec, v, nullptr);
+            if (n < 2) continue;
+            if (run.bias_units != 0 || run.bias_per_depth != 0)
+                for (int32_t p = 0; p < n; ++p) {
+                    const double d = v[p].depth - run.bias_units - run.bias_per_depth * v[p].depth;
+                    v[p].depth = static_cast<int32_t>(std::clamp(d, double(INT32_MIN), double(INT32_MAX)));
+                }
+            wide_line(run.zb, v, n, run.st->s.edge_color, run.width, rows);
+        }
+    }
+}
+
 void clear_rows(zbuffer *zb, int32_t from, int32_t to) {
     const size_t begin = size_t(from) * size_t(zb->width), end = size_t(to) * size_t(zb->width);
     std::fill(zb->color + begin, zb->color + end, zb->background);
@@ -391,6 +444,7 @@ void bands_job(void *context, int32_t m) {
                                                                    : me.plates_drawn);
             }
         }
+        draw_sides(run, me, rows);
     }
 }
 
@@ -428,6 +482,20 @@ bool prepare_logs(frame_run &run) {
     run.chunks = std::max(1, std::min(run.objects, chunks_per_member * f->members));
     return f->shade_log.reserve(2 * size_t(log_per_plate) * size_t(run.objects) + 1) &&
            f->log_starts.reserve(size_t(run.chunks) * size_t(f->members + 1));
+}
+
+// The width of vectors and sides, and the sides' depth bias: about two
+// pixels of their plates' slant at the steepest, for the window's smaller
+// side (a perspective view's pixels grow with the depth).
+void set_lines(frame_run &run, const frame_style &st, const displist *dl) {
+    run.width = std::max(1, st.s.line_width);
+    if (!(st.s.flags & VVF_EDGES) || !st.s.edges) return;
+    run.edges = st.s.edges;
+    const double min_dim = std::min(dl->width, dl->height);
+    if (dl->flags & DL_PERSPECTIVE)
+        run.bias_per_depth = 2.0 * run.width * 200 / (double(dl->lens) * min_dim);
+    else
+        run.bias_units = 2.0 * run.width * dl->view_size / min_dim;
 }
 
 void run_job(vvf_frame *f, platform::team_job job, frame_run &run, int32_t members) {
@@ -469,6 +537,7 @@ int32_t draw_zbuffer_frame(vvf_frame *f, displist *dl, const frame_style &st) {
     }
 
     derive_view(dl);
+    set_lines(run, st, dl);
     zb->width = dl->width;
     zb->height = dl->height;
     const double t1 = platform::clock_ms();
@@ -495,6 +564,7 @@ int32_t draw_zbuffer_frame(vvf_frame *f, displist *dl, const frame_style &st) {
     } else if (st.s.hook) {
         zbuffer_reset(zb);
         draw_with_hook(run, plates, vectors);
+        draw_sides(run, f->member[0], {0, run.height});
     } else {
         zbuffer_reset(zb);
         const zb_rows rows{0, run.height};
@@ -503,6 +573,7 @@ int32_t draw_zbuffer_frame(vvf_frame *f, displist *dl, const frame_style &st) {
             if (state == object_skipped || state == object_culled) continue;
             if (draw_object(run, f->member[0], i, rows) > 0) ++(state == object_vector ? vectors : plates);
         }
+        draw_sides(run, f->member[0], rows);
     }
     const double t4 = platform::clock_ms();
     f->stats.points = run.points;

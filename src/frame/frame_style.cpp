@@ -5,7 +5,7 @@ namespace vv {
 
 namespace {
 
-constexpr uint32_t known_flags = VVF_CULL_BACK | VVF_TWO_SIDED | VVF_SMOOTH | VVF_NO_VECTORS;
+constexpr uint32_t known_flags = VVF_CULL_BACK | VVF_TWO_SIDED | VVF_SMOOTH | VVF_NO_VECTORS | VVF_EDGES;
 
 // The default: 64 greys from dark to white over one range.
 struct grey_ramp {

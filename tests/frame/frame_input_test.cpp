@@ -45,7 +45,6 @@ const bad_case bad[] = {
          st.shade_count = 20;
      }},
     {"unknown flag", [](scene &, vvf_style &st) { st.flags |= 0x8000u; }},
-    {"edges not yet drawn", [](scene &, vvf_style &st) { st.flags |= VVF_EDGES; }},
     {"negative line width", [](scene &, vvf_style &st) { st.line_width = -1; }},
     {"line width too wide", [](scene &, vvf_style &st) { st.line_width = 65; }},
 };

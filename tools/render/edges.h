@@ -32,6 +32,7 @@ public:
         return s;
     }
     size_t size() const { return size_t(vvf_edges_count(edges_)); }
+    const vvf_edges *list() const { return edges_; }
 
 private:
     vvf_edges *edges_;
@@ -41,16 +42,5 @@ private:
 // record from `from` to `to`, to hand a side to the library's vector
 // clipping.
 void side_record(uint8_t *rec, int32_t from, int32_t to);
-
-// How much nearer than it lies a line is drawn: units plus per_depth times
-// its depth (a perspective view's pixels grow with the depth).
-struct DepthBias {
-    double units = 0, per_depth = 0;
-};
-
-// A clipped line of n vertices drawn `width` pixels wide into the z-buffer,
-// moved nearer by the bias.  Moves the vertices.
-void wide_line(zbuffer *zb, clip_vertex *v, int32_t n, uint32_t colour, int32_t width,
-               DepthBias bias);
 
 }  // namespace render

@@ -52,8 +52,7 @@ FrameRenderer::FrameRenderer(displist &dl, const Palette &palette, const FrameLo
       threads_(look.threads), front_(dl.object_count),
       verts_(4 * size_t(largest_plate(dl))), points_(verts_.size()), depths_(verts_.size()),
       side_rec_(std::max<size_t>(dl.object_size, sizeof(object_vector)), 0) {
-    // The tool draws the vectors itself, as wide as its supersampling.
-    style_.flags = VVF_NO_VECTORS | (look.cull ? VVF_CULL_BACK : 0) |
+    style_.flags = (look.cull ? VVF_CULL_BACK : 0) |
                    (look.smooth ? VVF_SMOOTH : 0) | (look.two_sided ? VVF_TWO_SIDED : 0);
     order_.reserve(dl.object_count);
 }
@@ -103,6 +102,14 @@ FrameStats FrameRenderer::draw_zbuffer(bool count_pixels) {
     FrameStats s;
     // Made with the first z-buffer frame: the device context needs no pool.
     if (!frame_ && !(frame_ = vvf_frame_create(threads_))) throw std::bad_alloc();
+    // The frame draws the vectors and the sides, as wide as the
+    // supersampling; the tool draws its points on top.
+    style_.line_width = line_width_;
+    if (edges_) {
+        style_.flags |= VVF_EDGES;
+        style_.edges = edges_->list();
+        style_.edge_color = edge_colour_;
+    }
     if (vvf_frame_draw(frame_, &dl_, &style_) < 0)
         throw std::runtime_error(std::string("cannot draw the frame: ") + vvf_frame_error(frame_));
     vvf_stats fs;
@@ -115,20 +122,16 @@ FrameStats FrameRenderer::draw_zbuffer(bool count_pixels) {
     s.shade = fs.ms_shade;
     auto mark = clock::now();
     zbuffer *zb = dl_.zbuffer;
+    s.vectors_drawn = fs.vectors_drawn;
     for (int32_t i = 0; i < dl_.object_count; ++i) {
         const void *rec = object_get_ptr(dl_.objects, i, dl_.object_size);
-        if (kind_of(rec) != OBJ_VECTOR) continue;
+        if (kind_of(rec) != OBJ_VECTOR ||
+            field<int32_t>(rec, offsetof(object_vector, from_index)) !=
+                field<int32_t>(rec, offsetof(object_vector, to_index)))
+            continue;
         int32_t n = disp_clip_vector_slow(&dl_, rec, verts_.data(), depths_.data());
-        if (n < 2) continue;
-        const uint32_t colour = palette_.vector_colour(value1_of(rec));
-        if (field<int32_t>(rec, offsetof(object_vector, from_index)) ==
-            field<int32_t>(rec, offsetof(object_vector, to_index)))
-            draw_point(zb, verts_[0], colour);
-        else
-            wide_line(zb, verts_.data(), n, colour, line_width_, {});
-        ++s.vectors_drawn;
+        if (n >= 2) draw_point(zb, verts_[0], palette_.vector_colour(value1_of(rec)));
     }
-    if (edges_) draw_sides_zbuffer();
     s.draw = fs.ms_draw + ms_since(mark);
     s.total = std::chrono::duration<double, std::milli>(clock::now() - start).count();
     if (count_pixels) {
@@ -189,31 +192,6 @@ FrameStats FrameRenderer::draw_device_context(uint32_t *pixels, bool count_pixel
 
     if (count_pixels) s.pixels = cells - std::count(pixels, pixels + cells, unwritten);
     return s;
-}
-
-// After all plates, against the finished depths: a side is drawn a little
-// in front of where it lies, by about two pixels of its plates' slant at
-// the steepest, so that it wins over the plates it borders while whatever
-// lies well in front still hides it.
-void FrameRenderer::draw_sides_zbuffer() {
-    DepthBias bias;
-    const double min_dim = std::min(dl_.width, dl_.height);
-    if (dl_.flags & DL_PERSPECTIVE)
-        bias.per_depth = 2.0 * line_width_ * 200 / (double(dl_.lens) * min_dim);
-    else
-        bias.units = 2.0 * line_width_ * dl_.view_size / min_dim;
-    for (int32_t i = 0; i < dl_.object_count; ++i) {
-        // The sides of every plate the frame drew: all, or with culling
-        // those facing the viewer.
-        const void *rec = object_get_ptr(dl_.objects, i, dl_.object_size);
-        if (kind_of(rec) != OBJ_PLATE || (cull_ && !displist_IsVisible(&dl_, rec))) continue;
-        const FeatureEdges::Sides sides = edges_->of(i);
-        for (int32_t k = 0; k < sides.count; ++k) {
-            side_record(side_rec_.data(), sides.pairs[2 * k], sides.pairs[2 * k + 1]);
-            int32_t n = disp_clip_vector_slow(&dl_, side_rec_.data(), verts_.data(), depths_.data());
-            if (n >= 2) wide_line(dl_.zbuffer, verts_.data(), n, edge_colour_, line_width_, bias);
-        }
-    }
 }
 
 void FrameRenderer::draw_sides_dc(void *dc, int32_t object) {

@@ -40,8 +40,8 @@ public:
     FrameRenderer &operator=(const FrameRenderer &) = delete;
 
     // Draws into the z-buffer attached to the display list through the
-    // library's frame (vvf_frame_draw), the vectors and sides after it; the
-    // picture is its colour plane.  Needs DL_ZBUFFER.  Throws
+    // library's frame (vvf_frame_draw), vectors and sides included, the
+    // points' squares after it; the picture is its colour plane.  Needs DL_ZBUFFER.  Throws
     // std::bad_alloc when the frame engine cannot be made.
     FrameStats draw_zbuffer(bool count_pixels);
 
@@ -69,7 +69,6 @@ private:
     void draw_point(zbuffer *zb, const clip_vertex &at, uint32_t colour);
     // The steps both paths share, up to the shading of the plates drawn.
     FrameStats prepare(bool back_faces);
-    void draw_sides_zbuffer();
     void draw_sides_dc(void *dc, int32_t object);
     void draw_line_dc(void *dc, int32_t n, uint32_t colorref);
 
