@@ -41,6 +41,7 @@ std::vector<MeshSource> frame_meshes(const Options &opt) {
         meshes.push_back({"bunny", opt.bunny});
     meshes.push_back({"icosphere-20k", "ico:5"});
     meshes.push_back({"icosphere-330k", "ico:7"});
+    meshes.push_back({"icosphere-1.3m", "ico:8"});
     return meshes;
 }
 
