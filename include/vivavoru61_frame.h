@@ -153,8 +153,11 @@ typedef int32_t (VV_CALL *vvf_hook)(void *user, zbuffer *zb, const vvf_object *o
  * (DL_PERSPECTIVE), w the line width, in doubles, clamped to int32_t and cut
  * toward 0.  So a side wins over the plates it borders while what lies well
  * in front still hides it.  With VVF_EDGES and a null edges no side is
- * drawn.  The device-context frame draws vectors one outline wide and
- * refuses VVF_EDGES.
+ * drawn.  The device-context frame draws its lines the same width and moved
+ * the same way, each a two-corner plate outlined with a pen of its colour
+ * (vvf_frame_draw_dc), and the sides of each plate right after the plate,
+ * clipped by disp_clip_vector and not moved nearer, so that nearer plates
+ * cover them.
  *
  * Hook.  A style with a hook lets a host see every object's answers and
  * outline and draw it its own way (another polygon operation, colours of
@@ -270,14 +273,19 @@ VV_API int32_t VV_CALL vvf_frame_draw(vvf_frame *f, displist *dl,
  * of displist_set_depth formed (whatever DL_ZBUFFER says), then every front
  * plate and vector drawn, larger depth key first, ties in table order; a
  * plate by disp_clip_plate and displist_draw_plate with no outline in the
- * COLORREF of its palette colour (0x00RRGGBB turned into 0x00BBGGRR), a
- * vector by disp_clip_vector and displist_draw_plate with the context's
- * current pen as its outline.  Back faces are left out whatever the flags
- * (nearer front faces cover what they would show), and VVF_SMOOTH and
+ * COLORREF of its palette colour (0x00RRGGBB turned into 0x00BBGGRR), then
+ * with VVF_EDGES and a non-null edges its sides in edge_color; a vector by
+ * disp_clip_vector and displist_draw_plate outlined with a solid one-pixel
+ * pen of its colour, line_width times moved as the Lines paragraph of
+ * vvf_style says (the sides too).  Back faces are left out whatever the
+ * flags (nearer front faces cover what they would show), and VVF_SMOOTH and
  * VVF_TWO_SIDED change nothing.  The z-buffer is not touched.  Returns the
  * plates drawn.
  * Safety: -1 with nothing drawn as for vvf_frame_draw (a z-buffer is not
- * needed), and also for a null dc. */
+ * needed), and also for a null dc.  While lines are drawn the pen selected
+ * into dc is the library's (one made for each change of colour); the
+ * host's pen is selected again before the call returns, and the library's
+ * pens are released.  A line whose pen cannot be made is left out. */
 VV_API int32_t VV_CALL vvf_frame_draw_dc(vvf_frame *f, displist *dl, vv_dc dc,
                                          const vvf_style *style);
 

@@ -22,8 +22,6 @@ const char *check_frame(vvf_frame *f, displist *dl, const vvf_style *style, vv::
         if (static_cast<uint64_t>(dl->width) * static_cast<uint64_t>(dl->height) > zb->capacity / 4u)
             return "the z-buffer is smaller than the window";
     }
-    if (!zbuffer_frame && style && (style->flags & VVF_EDGES))
-        return "the device-context frame draws no sides";
     return vv::check_style(style, (dl->flags & DL_DEPTH_OUT) != 0, f->levels, st);
 }
 

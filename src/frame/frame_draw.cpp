@@ -14,6 +14,7 @@
 #include "internal/object_layout.h"
 #include "internal/record_io.h"
 #include "platform/clock.h"
+#include "platform/dc.h"
 #include "scene/table_room.h"
 #include "view/transform.h"
 #include "view/view_setup.h"
@@ -593,6 +594,72 @@ namespace {
 // 0x00RRGGBB as a COLORREF, 0x00BBGGRR.
 uint32_t colorref(uint32_t rgb) { return (rgb & 0xFF) << 16 | (rgb & 0xFF00) | (rgb >> 16 & 0xFF); }
 
+// The lines of a device-context frame: each a two-corner plate outlined
+// with a pen of its colour, then moved a pixel across it and drawn again
+// as wide_line does.  The pen is made when the colour changes and the
+// host's pen is selected again once the frame is done.
+class dc_lines {
+public:
+    dc_lines(vv_dc dc, int32_t width) : dc_(dc), width_(width) {}
+    ~dc_lines() {
+        if (pen_) platform::delete_object(platform::select_object(dc_, host_));
+    }
+    dc_lines(const dc_lines &) = delete;
+    dc_lines &operator=(const dc_lines &) = delete;
+
+    // Draws the clipped line (n >= 2 points, moved) in the COLORREF colour;
+    // false, with nothing drawn, when its pen cannot be made.
+    bool draw(clip_point *p, int32_t n, uint32_t colour) {
+        if (!pen_ || colour != colour_) {
+            const platform::gdi_object pen = platform::create_pen(colour);
+            if (!pen) return false;
+            const platform::gdi_object before = platform::select_object(dc_, pen);
+            if (!before) {
+                platform::delete_object(pen);
+                return false;
+            }
+            if (pen_)
+                platform::delete_object(before);
+            else
+                host_ = before;
+            pen_ = pen;
+            colour_ = colour;
+        }
+        displist_draw_plate(dc_, p, n, colour, 1);
+        const bool steep = std::abs(int64_t{p[n - 1].y} - p[0].y) > std::abs(int64_t{p[n - 1].x} - p[0].x);
+        for (int32_t step = 1; step < width_; ++step) {
+            for (int32_t k = 0; k < n; ++k) {
+                int32_t &c = steep ? p[k].x : p[k].y;
+                c = wadd(c, 1);
+            }
+            displist_draw_plate(dc_, p, n, colour, 1);
+        }
+        return true;
+    }
+
+private:
+    vv_dc dc_;
+    int32_t width_;
+    platform::gdi_object pen_ = 0, host_ = 0;
+    uint32_t colour_ = 0;
+};
+
+// The sides of plate i right after it (so that nearer plates cover them),
+// each clipped by disp_clip_vector.
+void dc_sides(const frame_run &run, dc_lines &lines, clip_point *points, int32_t i) {
+    const vvf_edges *e = run.edges;
+    if (!e || i >= e->object_count) return;
+    alignas(8) unsigned char rec[obj::vector_size] = {};
+    store_u16(rec, obj::kind, OBJ_VECTOR);
+    const uint32_t colour = colorref(run.st->s.edge_color);
+    for (uint32_t k = e->start[i]; k < e->start[i + 1]; ++k) {
+        store_i32(rec, obj::from_index, e->sides[k].from);
+        store_i32(rec, obj::to_index, e->sides[k].to);
+        const int32_t n = disp_clip_vector(run.dl, rec, points, nullptr);
+        if (n >= 2) lines.draw(points, n, colour);
+    }
+}
+
 }  // namespace
 
 int32_t draw_dc_frame(vvf_frame *f, displist *dl, vv_dc dc, const frame_style &st) {
@@ -616,6 +683,7 @@ int32_t draw_dc_frame(vvf_frame *f, displist *dl, vv_dc dc, const frame_style &s
         return -1;
     }
     derive_view(dl);
+    set_lines(run, st, dl);
     const double t1 = platform::clock_ms();
     run_job(f, points_job, run, run.point_members);
     const double t2 = platform::clock_ms();
@@ -641,22 +709,24 @@ int32_t draw_dc_frame(vvf_frame *f, displist *dl, vv_dc dc, const frame_style &s
     std::sort(f->order.data(), f->order.data() + listed);
     auto *points = reinterpret_cast<clip_point *>(f->member[0].clipped.data());
     int32_t plates = 0, vectors = 0;
-    for (int32_t k = 0; k < listed; ++k) {
-        const int32_t i = static_cast<int32_t>(f->order[size_t(k)] & 0xFFFFFFFFu);
-        const void *rec = run.objects_base + size_t(dl->object_size) * size_t(i);
-        if (f->state[size_t(i)] == object_vector) {
-            // A two-corner plate outlined with the context's pen is the line.
-            const int32_t n = disp_clip_vector(dl, rec, points, nullptr);
+    {
+        dc_lines lines(dc, run.width);
+        for (int32_t k = 0; k < listed; ++k) {
+            const int32_t i = static_cast<int32_t>(f->order[size_t(k)] & 0xFFFFFFFFu);
+            const void *rec = run.objects_base + size_t(dl->object_size) * size_t(i);
+            if (f->state[size_t(i)] == object_vector) {
+                const int32_t n = disp_clip_vector(dl, rec, points, nullptr);
+                if (n < 2) continue;
+                if (lines.draw(points, n, colorref(st.vector_colour(load_i32(rec, obj::value1))))) ++vectors;
+                continue;
+            }
+            const int32_t n = disp_clip_plate(dl, rec, points, nullptr);
             if (n < 1) continue;
-            displist_draw_plate(dc, points, n, colorref(st.vector_colour(load_i32(rec, obj::value1))), 1);
-            ++vectors;
-            continue;
+            const shade_lookup look = st.lookup(load_i32(rec, obj::value1));
+            displist_draw_plate(dc, points, n, colorref(look.colour(load_i32(rec, obj::shade))), 0);
+            ++plates;
+            dc_sides(run, lines, points, i);
         }
-        const int32_t n = disp_clip_plate(dl, rec, points, nullptr);
-        if (n < 1) continue;
-        const shade_lookup look = st.lookup(load_i32(rec, obj::value1));
-        displist_draw_plate(dc, points, n, colorref(look.colour(load_i32(rec, obj::shade))), 0);
-        ++plates;
     }
     const double t4 = platform::clock_ms();
     f->stats.points = run.points;

@@ -25,6 +25,10 @@ gdi_object create_solid_brush(uint32_t colorref);
 // object is none.
 gdi_object select_object(vv_dc dc, gdi_object object);
 
+// A solid pen one pixel wide of the COLORREF colour; 0 when it cannot be
+// created.
+gdi_object create_pen(uint32_t colorref);
+
 // The stock pen that draws nothing.
 gdi_object null_pen();
 
@@ -32,7 +36,7 @@ gdi_object null_pen();
 // outlines it with the selected pen.
 void polygon(vv_dc dc, const clip_point *points, int32_t count);
 
-// Releases an object created by create_solid_brush.
+// Releases an object created by create_solid_brush or create_pen.
 void delete_object(gdi_object object);
 
 }  // namespace vv::platform

@@ -2,7 +2,8 @@
 // A device context over a 32-bit top-down pixel surface, on each platform the
 // kind displist_draw_plate draws into: a GDI memory context with a DIB
 // section on Windows, the library's own device context on POSIX.  A solid
-// one-pixel pen of pen_colorref is selected for outlined plates.
+// one-pixel pen of pen_colorref is selected for outlined plates (set_pen
+// selects another).
 #pragma once
 
 #include <cstdint>
@@ -49,6 +50,12 @@ public:
 
     bool ready() const { return pixels_ != nullptr; }
     vv_dc dc() { return dc_; }
+    void set_pen(uint32_t colorref) {
+        HPEN pen = CreatePen(PS_SOLID, 1, colorref);
+        SelectObject(dc_, pen);
+        DeleteObject(pen_);
+        pen_ = pen;
+    }
     void clear(uint32_t pixel) { std::fill(pixels_, pixels_ + width_ * height_, pixel); }
     // The pixels once GDI has finished drawing.
     const uint32_t *pixels() {
@@ -78,6 +85,7 @@ public:
 
     bool ready() const { return dc_ != nullptr; }
     vv_dc dc() { return dc_; }
+    void set_pen(uint32_t colorref) { platform_dc_set_pen(dc_, 1, colorref); }
     void clear(uint32_t pixel) { std::fill(pixels_.begin(), pixels_.end(), pixel); }
     const uint32_t *pixels() { return pixels_.data(); }
 

@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "frame/frame_fixture.h"
-#include "vivavoru61_platform.h"
 
 namespace {
 
@@ -131,7 +130,7 @@ TEST(FrameLines, WideVectorsAndSidesAreTheHostsOnEveryThreadCount) {
     vvf_frame_destroy(&host);
 }
 
-TEST(FrameLines, SidesWithoutAListAndTheDeviceContextFrame) {
+TEST(FrameLines, SidesWithoutAList) {
     scene s(scenes[0]);
     s.look(0, 10);
     vvf_frame *f = vvf_frame_create(2);
@@ -143,13 +142,6 @@ TEST(FrameLines, SidesWithoutAListAndTheDeviceContextFrame) {
     st.flags |= VVF_EDGES;
     ASSERT_GE(vvf_frame_draw(f, s.dl, &st), 0);
     EXPECT_TRUE(s.result() == plain);
-    // The device-context frame draws no sides: refused.
-    std::vector<uint32_t> pixels(size_t(s.dl->width) * s.dl->height);
-    platform_dc *dc = platform_dc_create(pixels.data(), s.dl->width, s.dl->height, s.dl->width * 4);
-    ASSERT_NE(dc, nullptr);
-    EXPECT_EQ(vvf_frame_draw_dc(f, s.dl, dc, &st), -1);
-    EXPECT_STRNE(vvf_frame_error(f), "");
-    platform_dc_destroy(&dc);
     vvf_frame_destroy(&f);
 }
 

@@ -38,9 +38,4 @@ private:
     vvf_edges *edges_;
 };
 
-// Makes rec, a zeroed buffer of at least dl's object size, an OBJ_VECTOR
-// record from `from` to `to`, to hand a side to the library's vector
-// clipping.
-void side_record(uint8_t *rec, int32_t from, int32_t to);
-
 }  // namespace render

@@ -46,7 +46,8 @@ public:
     FrameStats draw_zbuffer(bool count_pixels);
 
     // Draws far to near into pixels (width x height of the display list,
-    // 0x00RRGGBB) through the library's device context.  Needs DL_ZBUFFER
+    // 0x00RRGGBB) through the library's device-context frame
+    // (vvf_frame_draw_dc), vectors and sides included.  Needs DL_ZBUFFER
     // clear, so that the depth keys are computed.  Pixels nothing was drawn
     // on hold `unwritten`, which no drawn colour has.
     static constexpr uint32_t unwritten = 0xff000000u;
@@ -67,10 +68,8 @@ public:
 
 private:
     void draw_point(zbuffer *zb, const clip_vertex &at, uint32_t colour);
-    // The steps both paths share, up to the shading of the plates drawn.
-    FrameStats prepare(bool back_faces);
-    void draw_sides_dc(void *dc, int32_t object);
-    void draw_line_dc(void *dc, int32_t n, uint32_t colorref);
+    vvf_frame *engine();
+    FrameStats engine_stats() const;
 
     displist &dl_;
     const Palette &palette_;
@@ -78,12 +77,8 @@ private:
     vvf_style style_;
     int threads_;
     vvf_frame *frame_ = nullptr;
-    std::vector<uint8_t> front_;      // per object: a plate facing the viewer
-    std::vector<std::pair<int32_t, int32_t>> order_;  // depth key and object, far to near
     std::vector<clip_vertex> verts_;  // clipping output: 4 x the most corners
-    std::vector<clip_point> points_;
     std::vector<int32_t> depths_;
-    std::vector<uint8_t> side_rec_;   // a vector record for one side at a time
     const FeatureEdges *edges_ = nullptr;
     uint32_t edge_colour_ = 0;
     int32_t line_width_ = 1;

@@ -59,6 +59,8 @@ gdi_object select_object(vv_dc dc, gdi_object object) {
     return before;
 }
 
+gdi_object create_pen(uint32_t colorref) { return make(solid_pen, colorref); }
+
 gdi_object null_pen() { return null_pen_kind; }
 
 void polygon(vv_dc dc, const clip_point *points, int32_t count) {

@@ -16,6 +16,8 @@ gdi_object select_object(vv_dc dc, gdi_object obj) {
     return object(SelectObject(static_cast<HDC>(dc), handle(obj)));
 }
 
+gdi_object create_pen(uint32_t colorref) { return object(CreatePen(PS_SOLID, 1, colorref)); }
+
 gdi_object null_pen() { return object(GetStockObject(NULL_PEN)); }
 
 void polygon(vv_dc dc, const clip_point *points, int32_t count) {
