@@ -10,9 +10,8 @@
 #include <tuple>
 #include <vector>
 
+#include "draw/test_surface.h"
 #include "frame/frame_fixture.h"
-#if !defined(_WIN32)
-#include "vivavoru61_platform.h"
 
 namespace {
 
@@ -24,9 +23,10 @@ const frame_test::palette colours;
 
 uint32_t colorref(uint32_t rgb) { return (rgb & 0xFF) << 16 | (rgb & 0xFF00) | (rgb >> 16 & 0xFF); }
 
-// Depth keys, front plates shaded, then larger keys first, ties in table
-// order, each plate clipped and filled.
-int32_t hand_dc_frame(scene &s, const vvf_style &st, platform_dc *dc) {
+// A host's painter's order: depth keys formed (DL_ZBUFFER cleared until the
+// host sets it again), the front plates shaded, then the front plates (and
+// with `vectors` the vectors), larger keys first, ties in table order.
+std::vector<std::pair<int32_t, int32_t>> painters_order(scene &s, const vvf_style &st, bool vectors) {
     displist *dl = s.dl;
     dl->flags &= ~DL_ZBUFFER;
     displist_before_paint(dl);
@@ -36,13 +36,25 @@ int32_t hand_dc_frame(scene &s, const vvf_style &st, platform_dc *dc) {
     std::vector<std::pair<int32_t, int32_t>> order;
     for (int32_t i = 0; i < dl->object_count; ++i) {
         auto *head = static_cast<object_header *>(s.object(i));
-        if (head->kind != OBJ_PLATE || !displist_IsVisible(dl, head)) continue;
-        displist_shade_plate(dl, head, st.shade_first, st.shade_count);
+        if (head->kind == OBJ_PLATE) {
+            if (!displist_IsVisible(dl, head)) continue;
+            displist_shade_plate(dl, head, st.shade_first, st.shade_count);
+        } else if (!vectors) {
+            continue;
+        }
         order.push_back({head->depth_key, i});
     }
     std::sort(order.begin(), order.end(), [](const auto &a, const auto &b) {
         return a.first != b.first ? a.first > b.first : a.second < b.second;
     });
+    return order;
+}
+
+#if !defined(_WIN32)
+// Front plates clipped and filled far to near.
+int32_t hand_dc_frame(scene &s, const vvf_style &st, platform_dc *dc) {
+    displist *dl = s.dl;
+    const auto order = painters_order(s, st, false);
     std::vector<clip_point> out(4 * size_t((dl->object_size - 28) / 4));
     int32_t plates = 0;
     for (const auto &[key, i] : order) {
@@ -84,35 +96,23 @@ TEST(FrameDc, PaintersFrameIsTheHandWrittenOneOnEveryThreadCount) {
     for (vvf_frame *&f : frames) vvf_frame_destroy(&f);
 }
 
-}  // namespace
 #endif
 
 // Wide vectors and the sides overlay in a device context, on each platform's
 // own (a GDI memory context on Windows).
-#include "draw/test_surface.h"
-
-namespace {
-
-using frame_test::mesh;
-using frame_test::scene;
-using frame_test::scene_case;
-
-const frame_test::palette line_colours;
 constexpr uint32_t side_colour = 0x00101418u;  // 0x00RRGGBB
 constexpr uint32_t host_pen = 0x00345678u;     // a COLORREF
 
-uint32_t to_colorref(uint32_t rgb) { return (rgb & 0xFF) << 16 | (rgb & 0xFF00) | (rgb >> 16 & 0xFF); }
-
 // A host's line: a two-corner plate outlined with a pen of its colour, then
 // moved a pixel across it (sideways when steep, else down) and drawn again.
-void host_line(draw_test::test_surface &surface, clip_point *p, int32_t n, uint32_t colorref,
+void host_line(draw_test::test_surface &surface, clip_point *p, int32_t n, uint32_t pen,
                int32_t width) {
-    surface.set_pen(colorref);
-    displist_draw_plate(surface.dc(), p, n, colorref, 1);
+    surface.set_pen(pen);
+    displist_draw_plate(surface.dc(), p, n, pen, 1);
     const bool steep = std::abs(int64_t{p[n - 1].y} - p[0].y) > std::abs(int64_t{p[n - 1].x} - p[0].x);
     for (int32_t step = 1; step < width; ++step) {
         for (int32_t k = 0; k < n; ++k) (steep ? p[k].x : p[k].y) += 1;
-        displist_draw_plate(surface.dc(), p, n, colorref, 1);
+        displist_draw_plate(surface.dc(), p, n, pen, 1);
     }
 }
 
@@ -122,23 +122,7 @@ void host_dc_lines(scene &s, const vvf_style &st, const vvf_edges *edges,
                    draw_test::test_surface &surface) {
     displist *dl = s.dl;
     const int32_t width = std::max(1, st.line_width);
-    dl->flags &= ~DL_ZBUFFER;
-    displist_before_paint(dl);
-    displist_transform_point_all(dl);
-    displist_set_depth(dl);
-    point_reset_shade(dl->points, dl->point_count);
-    std::vector<std::pair<int32_t, int32_t>> order;
-    for (int32_t i = 0; i < dl->object_count; ++i) {
-        auto *head = static_cast<object_header *>(s.object(i));
-        if (head->kind == OBJ_PLATE) {
-            if (!displist_IsVisible(dl, head)) continue;
-            displist_shade_plate(dl, head, st.shade_first, st.shade_count);
-        }
-        order.push_back({head->depth_key, i});
-    }
-    std::sort(order.begin(), order.end(), [](const auto &a, const auto &b) {
-        return a.first != b.first ? a.first > b.first : a.second < b.second;
-    });
+    const auto order = painters_order(s, st, true);
     std::vector<clip_point> out(4 * size_t((dl->object_size - 28) / 4) + 4);
     object_vector side{};
     side.head.kind = OBJ_VECTOR;
@@ -148,20 +132,20 @@ void host_dc_lines(scene &s, const vvf_style &st, const vvf_edges *edges,
             const int32_t n = disp_clip_vector(dl, head, out.data(), nullptr);
             if (n >= 2)
                 host_line(surface, out.data(), n,
-                          to_colorref(st.palette[st.shade_first + st.shade_count / 2]), width);
+                          colorref(st.palette[st.shade_first + st.shade_count / 2]), width);
             continue;
         }
         const int32_t n = disp_clip_plate(dl, head, out.data(), nullptr);
         if (n < 3) continue;
         displist_draw_plate(surface.dc(), out.data(), n,
-                            to_colorref(st.palette[static_cast<object_plate *>(s.object(i))->shade]), 0);
+                            colorref(st.palette[static_cast<object_plate *>(s.object(i))->shade]), 0);
         int32_t count = 0;
         const int32_t *pairs = edges ? vvf_edges_sides(edges, i, &count) : nullptr;
         for (int32_t k = 0; k < count; ++k) {
             side.from_index = pairs[2 * k];
             side.to_index = pairs[2 * k + 1];
             const int32_t m = disp_clip_vector(dl, &side, out.data(), nullptr);
-            if (m >= 2) host_line(surface, out.data(), m, to_colorref(side_colour), width);
+            if (m >= 2) host_line(surface, out.data(), m, colorref(side_colour), width);
         }
     }
     dl->flags |= DL_ZBUFFER;
@@ -193,7 +177,7 @@ TEST(FrameDc, WideVectorsAndSidesAreTheHostsWithTheHostsPenKept) {
         for (bool with_sides : {false, true})
             for (int32_t width = 1; width <= 3; ++width)
                 for (const auto &view : views) {
-                    vvf_style st = line_colours.style(with_sides ? VVF_EDGES : 0);
+                    vvf_style st = colours.style(with_sides ? VVF_EDGES : 0);
                     st.line_width = width;
                     st.edges = edges;
                     st.edge_color = side_colour;
@@ -212,7 +196,7 @@ TEST(FrameDc, WideVectorsAndSidesAreTheHostsWithTheHostsPenKept) {
                             << c.name << " sides " << with_sides << " width " << width
                             << " threads " << (k ? 3 : 1) << " view " << view[0];
                         // The host's pen is selected again afterwards.
-                        EXPECT_EQ(pen_pixel(engine, c.width, 2, c.height - 2), to_colorref(host_pen));
+                        EXPECT_EQ(pen_pixel(engine, c.width, 2, c.height - 2), colorref(host_pen));
                     }
                 }
         vvf_edges_destroy(&edges);
