@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "frame/frame_fixture.h"
-#include "vivavoru61_platform.h"
+#include "draw/test_surface.h"
 
 namespace {
 
@@ -144,12 +144,10 @@ TEST(FrameLines, SidesWithoutAListAndTheDeviceContextFrame) {
     ASSERT_GE(vvf_frame_draw(f, s.dl, &st), 0);
     EXPECT_TRUE(s.result() == plain);
     // The device-context frame draws no sides: refused.
-    std::vector<uint32_t> pixels(size_t(s.dl->width) * s.dl->height);
-    platform_dc *dc = platform_dc_create(pixels.data(), s.dl->width, s.dl->height, s.dl->width * 4);
-    ASSERT_NE(dc, nullptr);
-    EXPECT_EQ(vvf_frame_draw_dc(f, s.dl, dc, &st), -1);
+    draw_test::test_surface surface(s.dl->width, s.dl->height, 0);
+    ASSERT_TRUE(surface.ready());
+    EXPECT_EQ(vvf_frame_draw_dc(f, s.dl, surface.dc(), &st), -1);
     EXPECT_STRNE(vvf_frame_error(f), "");
-    platform_dc_destroy(&dc);
     vvf_frame_destroy(&f);
 }
 
