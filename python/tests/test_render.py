@@ -73,8 +73,10 @@ def test_a_host_threads_frame_engine_stops_with_the_thread():
     # In a process of its own: other tests leave threads that come and go.
     import subprocess
     import sys
+    # join() returns once Python is done with a thread, a moment before the
+    # system has taken it away: the count may need that moment to settle.
     code = """if True:
-        import os, threading, vivavoru61
+        import os, threading, time, vivavoru61
         from meshes import icosphere
         scene = vivavoru61.Scene(*icosphere(2))
         before = len(os.listdir("/proc/self/task"))
@@ -82,6 +84,9 @@ def test_a_host_threads_frame_engine_stops_with_the_thread():
             t = threading.Thread(target=vivavoru61.render, args=(scene,), kwargs=dict(size=(64, 48), threads=4))
             t.start()
             t.join()
+        deadline = time.monotonic() + 5
+        while len(os.listdir("/proc/self/task")) != before and time.monotonic() < deadline:
+            time.sleep(0.01)
         print(before, len(os.listdir("/proc/self/task")))
     """
     run = subprocess.run([sys.executable, "-c", code], capture_output=True, text=True, check=True,
