@@ -506,6 +506,21 @@ void run_job(vvf_frame *f, platform::team_job job, frame_run &run, int32_t membe
         job(&run, 0);
 }
 
+// What the frame did and the clock at each stage's end: set-up,
+// transformation, shading, drawing (t[0] the start).
+void record_stats(vvf_frame *f, const frame_run &run, int32_t plates, int32_t vectors,
+                  const double (&t)[5]) {
+    f->stats.points = run.points;
+    f->stats.plates_drawn = plates;
+    f->stats.vectors_drawn = vectors;
+    f->stats.threads = f->members;
+    f->stats.ms_setup = t[1] - t[0];
+    f->stats.ms_transform = t[2] - t[1];
+    f->stats.ms_shade = t[3] - t[2];
+    f->stats.ms_draw = t[4] - t[3];
+    f->stats.ms_total = t[4] - t[0];
+}
+
 }  // namespace
 
 int32_t draw_zbuffer_frame(vvf_frame *f, displist *dl, const frame_style &st) {
@@ -576,16 +591,7 @@ int32_t draw_zbuffer_frame(vvf_frame *f, displist *dl, const frame_style &st) {
         }
         draw_sides(run, f->member[0], rows);
     }
-    const double t4 = platform::clock_ms();
-    f->stats.points = run.points;
-    f->stats.plates_drawn = plates;
-    f->stats.vectors_drawn = vectors;
-    f->stats.threads = f->members;
-    f->stats.ms_setup = t1 - t0;
-    f->stats.ms_transform = t2 - t1;
-    f->stats.ms_shade = t3 - t2;
-    f->stats.ms_draw = t4 - t3;
-    f->stats.ms_total = t4 - t0;
+    record_stats(f, run, plates, vectors, {t0, t1, t2, t3, platform::clock_ms()});
     return plates;
 }
 
@@ -728,16 +734,7 @@ int32_t draw_dc_frame(vvf_frame *f, displist *dl, vv_dc dc, const frame_style &s
             dc_sides(run, lines, points, i);
         }
     }
-    const double t4 = platform::clock_ms();
-    f->stats.points = run.points;
-    f->stats.plates_drawn = plates;
-    f->stats.vectors_drawn = vectors;
-    f->stats.threads = f->members;
-    f->stats.ms_setup = t1 - t0;
-    f->stats.ms_transform = t2 - t1;
-    f->stats.ms_shade = t3 - t2;
-    f->stats.ms_draw = t4 - t3;
-    f->stats.ms_total = t4 - t0;
+    record_stats(f, run, plates, vectors, {t0, t1, t2, t3, platform::clock_ms()});
     return plates;
 }
 
