@@ -41,7 +41,7 @@ int32_t largest_plate(const displist &dl) {
 }  // namespace
 
 FrameRenderer::FrameRenderer(displist &dl, const Palette &palette, const FrameLook &look)
-    : dl_(dl), palette_(palette), cull_(look.cull), style_(palette.style()),
+    : dl_(dl), palette_(palette), style_(palette.style()),
       threads_(look.threads),
       verts_(4 * size_t(largest_plate(dl))), depths_(verts_.size()) {
     style_.flags = (look.cull ? VVF_CULL_BACK : 0) |

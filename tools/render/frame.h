@@ -72,7 +72,6 @@ private:
 
     displist &dl_;
     const Palette &palette_;
-    bool cull_;
     vvf_style style_;
     int threads_;
     vvf_frame *frame_ = nullptr;
