@@ -15,9 +15,9 @@ from meshes import lumpy, write_obj
 distributed = pytest.importorskip("distributed")
 Image = pytest.importorskip("PIL.Image")
 
-spec = importlib.util.spec_from_file_location("batch_dask", ROOT / "examples" / "python" / "batch_dask.py")
-batch_dask = importlib.util.module_from_spec(spec)
-spec.loader.exec_module(batch_dask)
+example = importlib.util.spec_from_file_location("batch_dask", ROOT / "examples" / "python" / "batch_dask.py")
+batch_dask = importlib.util.module_from_spec(example)
+example.loader.exec_module(batch_dask)
 
 SIZE = (96, 72)
 

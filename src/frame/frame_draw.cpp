@@ -506,6 +506,25 @@ void run_job(vvf_frame *f, platform::team_job job, frame_run &run, int32_t membe
         job(&run, 0);
 }
 
+// The stages both frames share: the points job, the plates job (and the
+// shades job of several members), then the members' buffers for the
+// largest plate; t1 and t2 get the clock before each of the first two.
+// False, with the engine's message, when memory is short.
+bool shade_stages(vvf_frame *f, frame_run &run, double &t1, double &t2) {
+    t1 = platform::clock_ms();
+    run_job(f, points_job, run, run.point_members);
+    t2 = platform::clock_ms();
+    run_job(f, plates_job, run, run.plate_members);
+    if (run.plate_members > 1) run_job(f, shades_job, run, run.plate_members);
+    if (!reserve_members(f)) {
+        f->error = "memory is short";
+        return false;
+    }
+    f->stats.plates = 0;
+    for (int32_t m = 0; m < f->members; ++m) f->stats.plates += f->member[m].plates;
+    return true;
+}
+
 // What the frame did and the clock at each stage's end: set-up,
 // transformation, shading, drawing (t[0] the start).
 void record_stats(vvf_frame *f, const frame_run &run, int32_t plates, int32_t vectors,
@@ -556,18 +575,11 @@ int32_t draw_zbuffer_frame(vvf_frame *f, displist *dl, const frame_style &st) {
     set_lines(run, st, dl);
     zb->width = dl->width;
     zb->height = dl->height;
-    const double t1 = platform::clock_ms();
-    run_job(f, points_job, run, run.point_members);
-    const double t2 = platform::clock_ms();
-    run_job(f, plates_job, run, run.plate_members);
-    if (run.plate_members > 1) run_job(f, shades_job, run, run.plate_members);
-    if (!reserve_members(f)) {
-        f->error = "memory is short";
+    double t1, t2;
+    if (!shade_stages(f, run, t1, t2)) {
         zbuffer_reset(zb);
         return -1;
     }
-    f->stats.plates = 0;
-    for (int32_t m = 0; m < f->members; ++m) f->stats.plates += f->member[m].plates;
     const double t3 = platform::clock_ms();
 
     int32_t plates = 0, vectors = 0;
@@ -690,17 +702,8 @@ int32_t draw_dc_frame(vvf_frame *f, displist *dl, vv_dc dc, const frame_style &s
     }
     derive_view(dl);
     set_lines(run, st, dl);
-    const double t1 = platform::clock_ms();
-    run_job(f, points_job, run, run.point_members);
-    const double t2 = platform::clock_ms();
-    run_job(f, plates_job, run, run.plate_members);
-    if (run.plate_members > 1) run_job(f, shades_job, run, run.plate_members);
-    if (!reserve_members(f)) {
-        f->error = "memory is short";
-        return -1;
-    }
-    f->stats.plates = 0;
-    for (int32_t m = 0; m < f->members; ++m) f->stats.plates += f->member[m].plates;
+    double t1, t2;
+    if (!shade_stages(f, run, t1, t2)) return -1;
     // Painter's order: larger depth keys are farther and go first, ties in
     // table order; one sort of keys made so that ascending order is that.
     int32_t listed = 0;
